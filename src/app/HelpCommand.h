@@ -1,0 +1,6 @@
+#pragma once
+
+class Platform;
+
+// "Help": one message naming the maker's contact page.
+void showHelp(Platform& platform);

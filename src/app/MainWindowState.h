@@ -1,0 +1,59 @@
+#pragma once
+
+#include "collection/PathListModel.h"
+
+#include <QObject>
+#include <QString>
+
+// The window's pointer: its numbers are those the program has always used (0 and 11).
+enum class WindowPointer { Default = 0, Hourglass = 11, Custom = 99 };
+
+// The progress bar: a value from 0 to 100 and a text shown literally.
+class ProgressState : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    int value() const { return m_value; }
+    const QString& text() const { return m_text; }
+    void setValue(int value);
+    void setText(const QString& text);
+
+signals:
+    void valueChanged(int value);
+    void textChanged(const QString& text);
+
+private:
+    int m_value = 0;
+    QString m_text = QStringLiteral("Progress Bar");
+};
+
+// The state of the main window that the commands read and change, kept apart from the widgets
+// so the commands can run (and be tested) without any. The window shows it and feeds the
+// user's own edits of the total box back.
+class MainWindowState : public QObject {
+    Q_OBJECT
+public:
+    explicit MainWindowState(QObject* parent = nullptr);
+
+    PathListModel files;    // ListView1
+    PathListModel folders;  // ListView3
+    PathListModel resolved; // ListView2, never shown
+    ProgressState progress; // ProgressBar1
+
+    WindowPointer pointer() const { return m_pointer; }
+    void setPointer(WindowPointer pointer);
+    // Busy is the hourglass; the handlers that hold back while busy test this.
+    bool isBusy() const { return m_pointer == WindowPointer::Hourglass; }
+
+    // Text5, the total box.
+    const QString& totalText() const { return m_totalText; }
+    void setTotalText(const QString& text);
+
+signals:
+    void pointerChanged(WindowPointer pointer);
+    void totalTextChanged(const QString& text);
+
+private:
+    WindowPointer m_pointer = WindowPointer::Default;
+    QString m_totalText;
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+// The maker's pages on the web.
+inline constexpr auto MakerHomePageAddress = "https://www.halvorn.example/";
+inline constexpr auto MakerContactPageAddress = "https://www.halvorn.example/contact/";

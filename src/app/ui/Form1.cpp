@@ -1,0 +1,178 @@
+#include "app/ui/Form1.h"
+
+#include "app/ApplicationTitle.h"
+#include "app/ErrorLocations.h"
+#include "app/ErrorTrap.h"
+#include "app/HelpCommand.h"
+#include "app/ProgramFolder.h"
+#include "app/ui/TextProgressBar.h"
+#include "app/ui/Twips.h"
+#include "app/ui/WindowLook.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace {
+
+QFont arialBold(qreal points) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& caption, QRect geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(geometry);
+    button->setFont(arialBold(11.25));
+    return button;
+}
+
+QTreeView* makeList(QWidget* parent, PathListModel& model, QRect geometry) {
+    auto* view = new QTreeView(parent);
+    view->setGeometry(geometry);
+    view->setFont(arialBold(9));
+    view->setModel(&model);
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionsMovable(false);
+    QObject::connect(&model, &PathListModel::columnWidthChanged, view,
+                     [view](int column, int twips) {
+                         view->setColumnWidth(column, twipsToPixels(twips));
+                     });
+    return view;
+}
+
+} // namespace
+
+Form1::Form1(MainWindowState& state, Platform& platform, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_state(state), m_platform(platform) {
+    setObjectName(QStringLiteral("Form1"));
+    setFixedSize(536, 604);
+    setFont(arialBold(9));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    createControls();
+    bindState();
+    connectCommands();
+}
+
+void Form1::createControls() {
+    ListView1 = makeList(this, m_state.files, twipsRect(120, 120, 7800, 2535));
+    ListView1->setToolTip(QStringLiteral("Double-click item to play it. Move | line to right and "
+                                         "out of window to reveal full names."));
+    PushButton5 = makeButton(this, QStringLiteral("Add MP3 File(s)"),
+                             twipsRect(120, 2750, 3840, 405));
+    PushButton2 = makeButton(this, QStringLiteral("Add All MP3 File(s) In Folder"),
+                             twipsRect(4080, 2750, 3840, 405));
+    PushButton1 = makeButton(this, QStringLiteral("Start Counting"),
+                             twipsRect(120, 6180, 7800, 405));
+    PushButton11 = makeButton(this, QStringLiteral("Clear List"), twipsRect(120, 3260, 3840, 405));
+    PushButton3 = makeButton(this, QStringLiteral("Load Sample/Example Files"),
+                             twipsRect(4080, 3260, 3840, 405));
+    PushButton9 = makeButton(this, QStringLiteral("Help"), twipsRect(4080, 5690, 3840, 405));
+    PushButton15 = makeButton(this, QStringLiteral("Add Folder(s)"),
+                              twipsRect(120, 5180, 3840, 405));
+    PushButton21 = makeButton(this, QStringLiteral("Add All Subfolders In Folder"),
+                              twipsRect(4080, 5180, 3840, 405));
+    ListView3 = makeList(this, m_state.folders, twipsRect(120, 3750, 7800, 1335));
+    PushButton10 = makeButton(this, QStringLiteral("Clear List"), twipsRect(120, 5690, 3840, 405));
+
+    Frame3 = new QGroupBox(QStringLiteral("Total Time:"), this);
+    Frame3->setGeometry(twipsRect(120, 6660, 7800, 1770));
+    Frame3->setFont(arialBold(9));
+    Text5 = new QPlainTextEdit(Frame3);
+    Text5->setGeometry(twipsRect(240, 330, 7320, 780));
+    Text5->setFont(arialBold(9));
+    Text5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text5->setTabChangesFocus(true);
+    PushButton6 = makeButton(Frame3, QStringLiteral("Save Time As Text File"),
+                             twipsRect(3960, 1230, 3600, 405));
+    PushButton4 = makeButton(Frame3, QStringLiteral("Copy Time To Clipboard"),
+                             twipsRect(240, 1230, 3600, 405));
+
+    ProgressBar1 = new TextProgressBar(this);
+    ProgressBar1->setGeometry(twipsRect(120, 8550, 7800, 405));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(true);
+    ProgressBar1->setAlignment(Qt::AlignCenter);
+
+    const QList<QWidget*> tabOrder{ListView1,   PushButton5,  PushButton2,  PushButton1,
+                                   PushButton11, PushButton3,  PushButton9,  PushButton15,
+                                   PushButton21, ListView3,    PushButton10, Text5,
+                                   PushButton6,  PushButton4,  ProgressBar1};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void Form1::bindState() {
+    ProgressBar1->setValue(m_state.progress.value());
+    ProgressBar1->setLiteralText(m_state.progress.text());
+    connect(&m_state.progress, &ProgressState::valueChanged, ProgressBar1,
+            &QProgressBar::setValue);
+    connect(&m_state.progress, &ProgressState::textChanged, ProgressBar1,
+            &TextProgressBar::setLiteralText);
+
+    connect(&m_state, &MainWindowState::totalTextChanged, Text5, [this](const QString& text) {
+        if (Text5->toPlainText() != text)
+            Text5->setPlainText(text);
+    });
+    connect(Text5, &QPlainTextEdit::textChanged, this,
+            [this] { m_state.setTotalText(Text5->toPlainText()); });
+
+    connect(&m_state, &MainWindowState::pointerChanged, this, &Form1::showPointer);
+}
+
+void Form1::connectCommands() {
+    connect(PushButton9, &QPushButton::clicked, this, [this] { showHelp(m_platform); });
+}
+
+void Form1::formLoad() {
+    ErrorTrap trap(m_platform, ErrorLocation::FormLoad);
+    trap.step(100, [&] { applySkin(this, Frame3, programFolder()); });
+    trap.step(102, [&] {
+        setWindowTitle(QLatin1String(ProductName));
+        setWindowIcon(QIcon(QStringLiteral(":/icons/sundrask.png")));
+        setApplicationTitle(deriveApplicationTitle(QLatin1String(ProductName)));
+    });
+}
+
+void Form1::setCustomPointer(const QCursor& cursor) {
+    m_customPointer = cursor;
+    showPointer(m_state.pointer());
+}
+
+void Form1::showPointer(WindowPointer pointer) {
+    switch (pointer) {
+    case WindowPointer::Default:
+        unsetCursor();
+        break;
+    case WindowPointer::Hourglass:
+        setCursor(Qt::WaitCursor);
+        break;
+    case WindowPointer::Custom:
+        setCursor(m_customPointer);
+        break;
+    }
+}
+
+void Form1::closeEvent(QCloseEvent* event) { event->accept(); }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/MainWindowState.h"
+
+#include <QCursor>
+#include <QWidget>
+
+class Platform;
+class QGroupBox;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeView;
+class TextProgressBar;
+
+// The one window. It lays out the controls, shows the state the commands change and hands
+// every click to them; the commands themselves live in the core library.
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    Form1(MainWindowState& state, Platform& platform, QWidget* parent = nullptr);
+
+    // The start-up sequence, run once before the window is first shown.
+    void formLoad();
+
+    MainWindowState& state() { return m_state; }
+
+    // The controls, named as the program has always named them.
+    QTreeView* ListView1 = nullptr;
+    QPushButton* PushButton5 = nullptr;
+    QPushButton* PushButton2 = nullptr;
+    QPushButton* PushButton1 = nullptr;
+    QPushButton* PushButton11 = nullptr;
+    QPushButton* PushButton3 = nullptr;
+    QPushButton* PushButton9 = nullptr;
+    QPushButton* PushButton15 = nullptr;
+    QPushButton* PushButton21 = nullptr;
+    QTreeView* ListView3 = nullptr;
+    QPushButton* PushButton10 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QPlainTextEdit* Text5 = nullptr;
+    QPushButton* PushButton6 = nullptr;
+    QPushButton* PushButton4 = nullptr;
+    TextProgressBar* ProgressBar1 = nullptr;
+
+    // Loaded at start-up from the hand pointer file; the arrow until then.
+    void setCustomPointer(const QCursor& cursor);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void bindState();
+    void connectCommands();
+    void showPointer(WindowPointer pointer);
+
+    MainWindowState& m_state;
+    Platform& m_platform;
+    QCursor m_customPointer;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// Everything that would show a modal window or reach outside the process goes through this
+// interface: the window hands the Qt implementation to the commands, tests hand a scripted one.
+
+enum class MessageButtons { Ok, YesNo };
+enum class MessageIcon { None, Warning };
+enum class MessageAnswer { Ok, Yes, No };
+
+struct MessageRequest {
+    QString text;
+    QString title;
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::None;
+};
+
+struct FileDialogRequest {
+    QString title;
+    QStringList filters;   // e.g. {"MP3 Files (*.mp3)"}
+    QString startFolder;   // empty: the dialog's own choice
+    bool multipleSelection = false;
+    bool confirmOverwrite = false; // save dialogs: the dialog's own overwrite question
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual MessageAnswer showMessage(const MessageRequest& request) = 0;
+
+    // Chosen files as full paths in the dialog's order; empty when cancelled.
+    virtual QStringList chooseFilesToOpen(const FileDialogRequest& request) = 0;
+    // Chosen file name exactly as the dialog returns it; empty when cancelled.
+    virtual QString chooseFileToSave(const FileDialogRequest& request) = 0;
+    // Modal folder chooser; the full path of the chosen folder, or empty when cancelled.
+    virtual QString browseForFolder(const QString& prompt, const QString& initialFolder) = 0;
+
+    // Hands a web address or a folder (as a file URL) to the desktop. False when refused.
+    virtual bool openUrl(const QUrl& url) = 0;
+
+    // One clipboard attempt each; false when the clipboard refused it.
+    virtual bool clearClipboard() = 0;
+    virtual bool setClipboardText(const QString& text) = 0;
+
+    MessageAnswer message(const QString& text, const QString& title,
+                          MessageButtons buttons = MessageButtons::Ok,
+                          MessageIcon icon = MessageIcon::None) {
+        return showMessage({text, title, buttons, icon});
+    }
+};
