@@ -9,9 +9,12 @@ private slots:
     void derivesTitle_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("title");
-        QTest::newRow("one word keeps the whole name") << "Sundrask" << "Sundrask";
-        QTest::newRow("two words lose the last") << "Sundrask Counter" << "Sundrask";
-        QTest::newRow("three words lose only the last") << "Total MP3 Time" << "Total MP3";
+        QTest::newRow("one word keeps the whole name") << "Sundrask"
+                                                       << "Sundrask";
+        QTest::newRow("two words lose the last") << "Sundrask Counter"
+                                                 << "Sundrask";
+        QTest::newRow("three words lose only the last") << "Total MP3 Time"
+                                                        << "Total MP3";
         QTest::newRow("long name is cut until 40 or fewer")
             << "Sundrask the very best total playing time counter for collections"
             << "Sundrask the very best total playing";

@@ -73,11 +73,11 @@ private slots:
         ScriptedPlatform platform;
         MainWindowState state;
         Form1 form(state, platform);
-        const QList<QWidget*> order{
-            form.ListView1,    form.PushButton5,  form.PushButton2,  form.PushButton1,
-            form.PushButton11, form.PushButton3,  form.PushButton9,  form.PushButton15,
-            form.PushButton21, form.ListView3,    form.PushButton10, form.Text5,
-            form.PushButton6,  form.PushButton4,  form.ProgressBar1};
+        const QList<QWidget*> order{form.ListView1,   form.PushButton5,  form.PushButton2,
+                                    form.PushButton1, form.PushButton11, form.PushButton3,
+                                    form.PushButton9, form.PushButton15, form.PushButton21,
+                                    form.ListView3,   form.PushButton10, form.Text5,
+                                    form.PushButton6, form.PushButton4,  form.ProgressBar1};
         // The focus chain also holds the lists' inner parts; only the controls' order matters.
         QList<QWidget*> chain;
         QWidget* widget = form.ListView1;

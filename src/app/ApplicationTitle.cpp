@@ -18,6 +18,10 @@ QString deriveApplicationTitle(const QString& productName) {
     return title;
 }
 
-QString applicationTitle() { return storedTitle(); }
+QString applicationTitle() {
+    return storedTitle();
+}
 
-void setApplicationTitle(const QString& title) { storedTitle() = title; }
+void setApplicationTitle(const QString& title) {
+    storedTitle() = title;
+}

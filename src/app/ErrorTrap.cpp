@@ -20,8 +20,7 @@ QString composeErrorMessage(const QString& description, const QString& location,
 void showErrorBox(Platform& platform, const QString& description, const QString& location,
                   int step) {
     platform.message(composeErrorMessage(description, location, step),
-                     QStringLiteral("Application Error"), MessageButtons::Ok,
-                     MessageIcon::Warning);
+                     QStringLiteral("Application Error"), MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void ErrorTrap::report(const QString& description) {

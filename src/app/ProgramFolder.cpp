@@ -15,4 +15,6 @@ QString programFolder() {
     return QCoreApplication::applicationDirPath();
 }
 
-void setProgramFolderForTesting(const QString& folder) { overriddenFolder() = folder; }
+void setProgramFolderForTesting(const QString& folder) {
+    overriddenFolder() = folder;
+}

@@ -2,7 +2,6 @@
 
 #include <QSettings>
 
-
 QString SettingsStore::read(const QString& key, const QString& defaultValue) const {
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Halvorn"));
     store.beginGroup(QStringLiteral("Sundrask"));

@@ -20,8 +20,8 @@ struct MessageRequest {
 
 struct FileDialogRequest {
     QString title;
-    QStringList filters;   // e.g. {"MP3 Files (*.mp3)"}
-    QString startFolder;   // empty: the dialog's own choice
+    QStringList filters; // e.g. {"MP3 Files (*.mp3)"}
+    QString startFolder; // empty: the dialog's own choice
     bool multipleSelection = false;
     bool confirmOverwrite = false; // save dialogs: the dialog's own overwrite question
 };

@@ -49,10 +49,9 @@ QTreeView* makeList(QWidget* parent, PathListModel& model, QRect geometry) {
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->header()->setStretchLastSection(false);
     view->header()->setSectionsMovable(false);
-    QObject::connect(&model, &PathListModel::columnWidthChanged, view,
-                     [view](int column, int twips) {
-                         view->setColumnWidth(column, twipsToPixels(twips));
-                     });
+    QObject::connect(
+        &model, &PathListModel::columnWidthChanged, view,
+        [view](int column, int twips) { view->setColumnWidth(column, twipsToPixels(twips)); });
     return view;
 }
 
@@ -80,18 +79,18 @@ void Form1::createControls() {
     ListView1 = makeList(this, m_state.files, twipsRect(120, 120, 7800, 2535));
     ListView1->setToolTip(QStringLiteral("Double-click item to play it. Move | line to right and "
                                          "out of window to reveal full names."));
-    PushButton5 = makeButton(this, QStringLiteral("Add MP3 File(s)"),
-                             twipsRect(120, 2750, 3840, 405));
+    PushButton5 =
+        makeButton(this, QStringLiteral("Add MP3 File(s)"), twipsRect(120, 2750, 3840, 405));
     PushButton2 = makeButton(this, QStringLiteral("Add All MP3 File(s) In Folder"),
                              twipsRect(4080, 2750, 3840, 405));
-    PushButton1 = makeButton(this, QStringLiteral("Start Counting"),
-                             twipsRect(120, 6180, 7800, 405));
+    PushButton1 =
+        makeButton(this, QStringLiteral("Start Counting"), twipsRect(120, 6180, 7800, 405));
     PushButton11 = makeButton(this, QStringLiteral("Clear List"), twipsRect(120, 3260, 3840, 405));
     PushButton3 = makeButton(this, QStringLiteral("Load Sample/Example Files"),
                              twipsRect(4080, 3260, 3840, 405));
     PushButton9 = makeButton(this, QStringLiteral("Help"), twipsRect(4080, 5690, 3840, 405));
-    PushButton15 = makeButton(this, QStringLiteral("Add Folder(s)"),
-                              twipsRect(120, 5180, 3840, 405));
+    PushButton15 =
+        makeButton(this, QStringLiteral("Add Folder(s)"), twipsRect(120, 5180, 3840, 405));
     PushButton21 = makeButton(this, QStringLiteral("Add All Subfolders In Folder"),
                               twipsRect(4080, 5180, 3840, 405));
     ListView3 = makeList(this, m_state.folders, twipsRect(120, 3750, 7800, 1335));
@@ -116,10 +115,10 @@ void Form1::createControls() {
     ProgressBar1->setTextVisible(true);
     ProgressBar1->setAlignment(Qt::AlignCenter);
 
-    const QList<QWidget*> tabOrder{ListView1,   PushButton5,  PushButton2,  PushButton1,
-                                   PushButton11, PushButton3,  PushButton9,  PushButton15,
-                                   PushButton21, ListView3,    PushButton10, Text5,
-                                   PushButton6,  PushButton4,  ProgressBar1};
+    const QList<QWidget*> tabOrder{ListView1,    PushButton5, PushButton2,  PushButton1,
+                                   PushButton11, PushButton3, PushButton9,  PushButton15,
+                                   PushButton21, ListView3,   PushButton10, Text5,
+                                   PushButton6,  PushButton4, ProgressBar1};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
@@ -127,8 +126,7 @@ void Form1::createControls() {
 void Form1::bindState() {
     ProgressBar1->setValue(m_state.progress.value());
     ProgressBar1->setLiteralText(m_state.progress.text());
-    connect(&m_state.progress, &ProgressState::valueChanged, ProgressBar1,
-            &QProgressBar::setValue);
+    connect(&m_state.progress, &ProgressState::valueChanged, ProgressBar1, &QProgressBar::setValue);
     connect(&m_state.progress, &ProgressState::textChanged, ProgressBar1,
             &TextProgressBar::setLiteralText);
 
@@ -175,4 +173,6 @@ void Form1::showPointer(WindowPointer pointer) {
     }
 }
 
-void Form1::closeEvent(QCloseEvent* event) { event->accept(); }
+void Form1::closeEvent(QCloseEvent* event) {
+    event->accept();
+}

@@ -4,7 +4,9 @@
 #include <cmath>
 
 // The window's layout is given in twips; 15 twips make one pixel.
-inline int twipsToPixels(int twips) { return int(std::lround(twips / 15.0)); }
+inline int twipsToPixels(int twips) {
+    return int(std::lround(twips / 15.0));
+}
 
 inline QRect twipsRect(int left, int top, int width, int height) {
     return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};

@@ -11,8 +11,7 @@ MessageAnswer QtPlatform::showMessage(const MessageRequest& request) {
     box.setWindowTitle(request.title);
     box.setText(request.text);
     box.setTextFormat(Qt::PlainText);
-    box.setIcon(request.icon == MessageIcon::Warning ? QMessageBox::Warning
-                                                     : QMessageBox::NoIcon);
+    box.setIcon(request.icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
     if (request.buttons == MessageButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
@@ -51,7 +50,9 @@ QString QtPlatform::browseForFolder(const QString& prompt, const QString& initia
                                              QFileDialog::ShowDirsOnly);
 }
 
-bool QtPlatform::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool QtPlatform::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
 
 bool QtPlatform::clearClipboard() {
     QClipboard* clipboard = QGuiApplication::clipboard();
