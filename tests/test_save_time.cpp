@@ -46,6 +46,13 @@ struct PointerLog {
     QList<WindowPointer> changes;
 };
 
+const QFileDevice::Permissions ReadOnly =
+    QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+const QFileDevice::Permissions ReadAndSearch =
+    ReadOnly | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+const QFileDevice::Permissions AnyoneWrites =
+    QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+
 const QList<WindowPointer> BusyThenDefault{WindowPointer::Hourglass, WindowPointer::Default};
 
 // Drops the effective user to "nobody" while it lives, so that a folder without write
@@ -200,23 +207,20 @@ private slots:
         QCOMPARE(pointers.changes, pointerChanges);
     }
 
-    // Targets no user can write, root included. Each is reported through the error box (from
-    // the step that opens the file or, for a name the folder cannot take, from the step that
-    // puts the finished file in place), the pointer comes back, and nothing else is touched.
+    // Targets no user can write, root included. The file cannot be opened (step 130), so the
+    // write fails as well (step 134); the pointer comes back and nothing else is touched.
     void unwritableTargetIsReported_data() {
         QTest::addColumn<QString>("relativeTarget");
         QTest::addColumn<QString>("reason");
-        QTest::addColumn<int>("step");
         QTest::newRow("folder replaced by a file")
-            << "blocker/total.txt" << QString::fromLocal8Bit(strerror(ENOTDIR)) << 130;
+            << "blocker/total.txt" << QString::fromLocal8Bit(strerror(ENOTDIR));
         QTest::newRow("name longer than the system allows")
-            << QString(300, u'n') << QString::fromLocal8Bit(strerror(ENAMETOOLONG)) << 136;
-        QTest::newRow("an existing folder") << "folder" << QString() << 130;
+            << QString(300, u'n') << QString::fromLocal8Bit(strerror(ENAMETOOLONG));
+        QTest::newRow("an existing folder") << "folder" << QString();
     }
     void unwritableTargetIsReported() {
         QFETCH(QString, relativeTarget);
         QFETCH(QString, reason);
-        QFETCH(int, step);
         writeFile(m_folder.filePath(QStringLiteral("blocker")), OldContent);
         QVERIFY(m_folder.mkdir(QStringLiteral("folder")));
         ScriptedPlatform platform;
@@ -228,11 +232,13 @@ private slots:
         saveTimeAsTextFile(state, platform);
 
         const QList<MessageRequest> boxes = platform.errorBoxes();
-        QVERIFY(!boxes.isEmpty());
-        const QString where = QStringLiteral("Form1.PushButton6_Click at line %1\n").arg(step);
-        QVERIFY2(boxes.first().text.contains(where), qPrintable(boxes.first().text));
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes[0].text.contains(QStringLiteral("PushButton6_Click at line 130\n")),
+                 qPrintable(boxes[0].text));
+        QVERIFY2(boxes[1].text.contains(QStringLiteral("PushButton6_Click at line 134\n")),
+                 qPrintable(boxes[1].text));
         if (!reason.isEmpty())
-            QVERIFY2(boxes.first().text.startsWith(reason + u'\n'), qPrintable(boxes.first().text));
+            QVERIFY2(boxes[0].text.startsWith(reason + u'\n'), qPrintable(boxes[0].text));
         QCOMPARE(pointers.changes, BusyThenDefault);
         QCOMPARE(readAll(m_folder.filePath(QStringLiteral("blocker"))), OldContent);
         QCOMPARE(QDir(m_folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
@@ -240,19 +246,29 @@ private slots:
         QVERIFY(QDir(m_folder.filePath(QStringLiteral("folder"))).isEmpty());
     }
 
-    void folderWithoutWritePermissionKeepsTheOldFile() {
-        // The folder and the file belong to the user running the tests; the save runs as a user
-        // without write permission on the folder ("nobody" when the tests run as root). The
-        // group may still be root's own, so it gets no more than others.
-        const auto readAndSearch = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                   QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                   QFileDevice::ReadOther | QFileDevice::ExeOther;
-        QVERIFY(QFile::setPermissions(m_folder.path(), readAndSearch | QFileDevice::WriteOwner));
+    // The file and its folder belong to the user running the tests; the save runs as a user
+    // without write permission on one of them ("nobody" when the tests run as root). The group
+    // may still be root's own, so it never gets more than others.
+    void writeProtectionKeepsTheOldFile_data() {
+        QTest::addColumn<QFileDevice::Permissions>("folderPermissions");
+        QTest::addColumn<QFileDevice::Permissions>("filePermissions");
+        QTest::newRow("folder without write permission")
+            << ReadAndSearch << (ReadOnly | QFileDevice::WriteOwner);
+        // Replacing the file through its folder would work, but a read-only file is not
+        // overwritten.
+        QTest::newRow("read-only file in a writable folder")
+            << (ReadAndSearch | AnyoneWrites) << ReadOnly;
+    }
+    void writeProtectionKeepsTheOldFile() {
+        QFETCH(QFileDevice::Permissions, folderPermissions);
+        QFETCH(QFileDevice::Permissions, filePermissions);
+        QVERIFY(QFile::setPermissions(m_folder.path(), ReadAndSearch | QFileDevice::WriteOwner));
         const QString folder = m_folder.filePath(QStringLiteral("locked"));
         QVERIFY(QDir().mkdir(folder));
         const QString target = folder + QStringLiteral("/total.txt");
         writeFile(target, OldContent);
-        QVERIFY(QFile::setPermissions(folder, readAndSearch));
+        QVERIFY(QFile::setPermissions(target, filePermissions));
+        QVERIFY(QFile::setPermissions(folder, folderPermissions));
         ScriptedPlatform platform;
         platform.saveAnswers.enqueue(target);
         platform.messageAnswers.enqueue(MessageAnswer::Yes);
@@ -266,14 +282,15 @@ private slots:
                 QSKIP("cannot run the save as a user without write permission");
             saveTimeAsTextFile(state, platform);
         }
-        QFile::setPermissions(folder, readAndSearch | QFileDevice::WriteOwner);
+        QFile::setPermissions(folder, folderPermissions | QFileDevice::WriteOwner);
 
         QCOMPARE(platform.plainMessageTexts().size(), 1); // the overwrite question only
         const QList<MessageRequest> boxes = platform.errorBoxes();
         QVERIFY(!boxes.isEmpty());
-        QVERIFY2(boxes.first().text.startsWith(QString::fromLocal8Bit(strerror(EACCES))),
-                 qPrintable(boxes.first().text));
-        QVERIFY(boxes.first().text.contains(QStringLiteral("at line 130\n")));
+        const QString expected = QString::fromLocal8Bit(strerror(EACCES)) +
+                                 QStringLiteral("\nin Tessivo2021/08/31.Form1.PushButton6_Click "
+                                                "at line 130\n");
+        QVERIFY2(boxes.first().text.startsWith(expected), qPrintable(boxes.first().text));
         QCOMPARE(readAll(target), OldContent);
         QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
                  QStringList{"total.txt"});

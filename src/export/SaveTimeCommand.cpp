@@ -8,7 +8,12 @@
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 FileDialogRequest saveDialogRequest() {
@@ -18,6 +23,14 @@ FileDialogRequest saveDialogRequest() {
     // The program asks its own overwrite question, after the dialog has closed.
     request.confirmOverwrite = false;
     return request;
+}
+
+// The new content replaces the file through its folder, which would also replace a file the
+// user may not write. Such a file is refused as opening it for writing would be refused.
+void refuseWriteProtectedFile(const QString& name) {
+    if (::faccessat(AT_FDCWD, QFile::encodeName(name).constData(), W_OK, AT_EACCESS) != 0 &&
+        errno != ENOENT)
+        failWithErrno(errno);
 }
 } // namespace
 
@@ -53,6 +66,7 @@ void saveTimeAsTextFile(MainWindowState& state, Platform& platform) {
     trap.step(130, [&] {
         // Unbuffered, so that a short write (a full disk, a size limit) shows in write()'s
         // result instead of being lost in a flush that reports success.
+        refuseWriteProtectedFile(name);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             throw Failure(file.errorString());
     });
