@@ -5,9 +5,12 @@
 #include "app/ErrorTrap.h"
 #include "app/HelpCommand.h"
 #include "app/ProgramFolder.h"
+#include "app/ui/RightPressFocus.h"
 #include "app/ui/TextProgressBar.h"
 #include "app/ui/Twips.h"
 #include "app/ui/WindowLook.h"
+#include "export/CopyTimeCommand.h"
+#include "export/SaveTimeCommand.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -142,6 +145,12 @@ void Form1::bindState() {
 
 void Form1::connectCommands() {
     connect(PushButton9, &QPushButton::clicked, this, [this] { showHelp(m_platform); });
+    connect(PushButton4, &QPushButton::clicked, this,
+            [this] { copyTimeToClipboard(m_state, m_platform); });
+    connect(PushButton6, &QPushButton::clicked, this,
+            [this] { saveTimeAsTextFile(m_state, m_platform); });
+    // Text5_MouseDown: the text box takes its mouse presses on its viewport.
+    new RightPressFocus(Text5, Text5->viewport());
 }
 
 void Form1::formLoad() {
