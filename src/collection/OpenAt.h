@@ -3,5 +3,6 @@
 #include <fcntl.h>
 
 // `name` (relative to the open folder `folderFd`, or AT_FDCWD) opens as an existing regular
-// file. O_PATH asks for no access at all, so it cannot block on a pipe or touch a device.
+// file, links followed. Nothing is opened: resolving the name is all an open without access
+// would do, so a pipe cannot block and a device is never touched.
 bool opensAsRegularFileAt(int folderFd, const char* name);
