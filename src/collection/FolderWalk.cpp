@@ -169,8 +169,7 @@ void GetSubDirectories2016(QStringList& workList, bool recurse, Platform& platfo
 
 void GetSubDirectories2016(QStringList& workList, bool recurse, Platform& platform,
                            FolderSystem& folderSystem) {
-    ErrorTrap trap(platform, ErrorLocation::FolderWalk);
-    trap.step(100, [] {}); // the folder service is handed in; nothing to create
+    ErrorTrap trap(platform, ErrorLocation::FolderWalk); // 100: the folder service is handed in
 
     // 104 - 150, level by level: each level's own listing may remove its unreadable folders
     // before the level below is listed. Walking levels in a loop rather than by recursion
