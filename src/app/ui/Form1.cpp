@@ -8,6 +8,7 @@
 #include "app/ui/TextProgressBar.h"
 #include "app/ui/Twips.h"
 #include "app/ui/WindowLook.h"
+#include "counting/CountCommand.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -142,6 +143,8 @@ void Form1::bindState() {
 
 void Form1::connectCommands() {
     connect(PushButton9, &QPushButton::clicked, this, [this] { showHelp(m_platform); });
+    auto* count = new CountCommand(m_state, m_platform, this);
+    connect(PushButton1, &QPushButton::clicked, count, &CountCommand::PushButton1_Click);
 }
 
 void Form1::formLoad() {
