@@ -116,12 +116,14 @@ void CountCommand::PushButton1_Click() {
             trap.step(194, [&] { files->removeFolder(); });
         }
 
-        trap.step(202, [&] {
-            const QString clock = strCountTime(total, m_platform);
-            m_state.setTotalText(QStringLiteral("Total music collection time for ") +
-                                 QString::number(songCount) + QStringLiteral(" songs is:\n") +
-                                 clock + u'\n' + u'(' + strCountTimeWords + u')');
-        });
+        // A count stopped by the program closing has no total to show.
+        if (!interrupted)
+            trap.step(202, [&] {
+                const QString clock = strCountTime(total, m_platform);
+                m_state.setTotalText(QStringLiteral("Total music collection time for ") +
+                                     QString::number(songCount) + QStringLiteral(" songs is:\n") +
+                                     clock + u'\n' + u'(' + strCountTimeWords + u')');
+            });
         trap.step(204, [&] { m_state.setPointer(WindowPointer::Default); });
         trap.step(206, [&] { m_state.progress.setValue(0); });
         trap.step(208, [&] { m_state.progress.setText(QStringLiteral("Progress Bar")); });
