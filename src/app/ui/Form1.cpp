@@ -9,6 +9,7 @@
 #include "app/ui/TextProgressBar.h"
 #include "app/ui/Twips.h"
 #include "app/ui/WindowLook.h"
+#include "counting/CountCommand.h"
 #include "export/CopyTimeCommand.h"
 #include "export/SaveTimeCommand.h"
 
@@ -145,6 +146,8 @@ void Form1::bindState() {
 
 void Form1::connectCommands() {
     connect(PushButton9, &QPushButton::clicked, this, [this] { showHelp(m_platform); });
+    auto* count = new CountCommand(m_state, m_platform, this);
+    connect(PushButton1, &QPushButton::clicked, count, &CountCommand::PushButton1_Click);
     connect(PushButton4, &QPushButton::clicked, this,
             [this] { copyTimeToClipboard(m_state, m_platform); });
     connect(PushButton6, &QPushButton::clicked, this,
