@@ -36,14 +36,22 @@ void FilesListView::mouseMoveEvent(QMouseEvent* event) {
     // The list's own drag selection and auto-scroll stay out of it: the carried text and the
     // selection move only by swaps.
     event->accept();
-    const QModelIndex hover = indexAt(event->position().toPoint());
+    // Only an entry shown under the pointer counts: outside the list the pointer is over none.
+    const QPoint position = event->position().toPoint();
+    const QModelIndex hover =
+        viewport()->rect().contains(position) ? indexAt(position) : QModelIndex();
     const int screenRow = int(event->globalPosition().y());
     const FilesListReorder::Move move =
         m_reorder.mouseMove(hover.isValid() ? hover.row() : -1, screenRow);
-    if (move.selectRow >= 0)
+    if (move.selectRow >= 0) {
+        // Selecting scrolls nothing by itself: only the scroll rule below does.
+        const bool autoScrolls = hasAutoScroll();
+        setAutoScroll(false);
         selectionModel()->setCurrentIndex(model()->index(move.selectRow, 0),
                                           QItemSelectionModel::ClearAndSelect |
                                               QItemSelectionModel::Rows);
+        setAutoScroll(autoScrolls);
+    }
     if (move.scrollToRow >= 0)
         scrollTo(model()->index(move.scrollToRow, 0));
 }
