@@ -12,8 +12,8 @@ inline constexpr auto LastFolderDot = "LastFolderDot";
 } // namespace SettingsKey
 
 // The per-user store of the few remembered texts: application "Halvorn", section "Sundrask",
-// kept by QSettings in "$XDG_CONFIG_HOME/Halvorn.conf". Every character a QString can hold,
-// control codes included, comes back unchanged.
+// kept by QSettings in "$XDG_CONFIG_HOME/Halvorn.conf". Texts come back unchanged, control
+// codes, quotes, ";" and "," and characters beyond Latin-1 included.
 //
 // A store that cannot be read or written throws Failure with the system's reason. A damaged
 // file is not a failure: whatever part of it still parses is read, the rest is ignored.
