@@ -9,10 +9,13 @@
 #include "app/SampleFiles.h"
 #include "app/StartUp.h"
 #include "app/ui/HandPointer.h"
+#include "app/ui/RightPressFocus.h"
 #include "app/ui/TextProgressBar.h"
 #include "app/ui/Twips.h"
 #include "app/ui/WindowLook.h"
 #include "collection/FileTests.h"
+#include "export/CopyTimeCommand.h"
+#include "export/SaveTimeCommand.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -149,6 +152,12 @@ void Form1::connectCommands() {
     connect(PushButton9, &QPushButton::clicked, this, [this] { showHelp(m_platform); });
     connect(PushButton3, &QPushButton::clicked, this,
             [this] { PushButton3_Click(m_state, m_platform, m_settings); });
+    connect(PushButton4, &QPushButton::clicked, this,
+            [this] { copyTimeToClipboard(m_state, m_platform); });
+    connect(PushButton6, &QPushButton::clicked, this,
+            [this] { saveTimeAsTextFile(m_state, m_platform); });
+    // Text5_MouseDown: the text box takes its mouse presses on its viewport.
+    new RightPressFocus(Text5, Text5->viewport());
 }
 
 void Form1::formLoad() {

@@ -1,0 +1,21 @@
+#include "export/CopyTimeCommand.h"
+
+#include "app/ApplicationTitle.h"
+#include "app/ErrorLocations.h"
+#include "app/ErrorTrap.h"
+#include "app/MainWindowState.h"
+#include "export/ClipboardRetry.h"
+#include "platform/Platform.h"
+
+void copyTimeToClipboard(const MainWindowState& state, Platform& platform) {
+    ErrorTrap trap(platform, ErrorLocation::CopyToClipboard);
+    trap.step(106, [&] { ClearClipboard(platform); });
+    // A clipboard that stayed busy is not reported; the message below is shown regardless.
+    trap.step(108, [&] { SetClipboardText(platform, state.totalText()); });
+    trap.step(110, [&] {
+        platform.message(QStringLiteral("Results have been copied to the clipboard.\n\nClick a "
+                                        "text area where you normally type and press Ctrl+V to "
+                                        "paste the clipboard."),
+                         applicationTitle());
+    });
+}

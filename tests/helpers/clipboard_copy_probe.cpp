@@ -1,0 +1,81 @@
+// Runs "Copy Time To Clipboard" in the real window on the real clipboard of the display it is
+// started on, then reads the clipboard back with xclip while it still owns it (an X clipboard
+// lives in its owner: a reader started after the owner exits finds nothing).
+//
+//   clipboard_copy_probe <total text>
+//
+// Prints the text xclip read on standard output and every message the program showed on
+// standard error ("message: <text>"); exits 0 when xclip ran and ended normally.
+#include "app/MainWindowState.h"
+#include "app/ui/Form1.h"
+#include "platform/qt/QtPlatform.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+// The real platform, except that message boxes are answered at once instead of waiting for a
+// user: Yes to a question, OK otherwise.
+class AnsweringPlatform : public QtPlatform {
+public:
+    MessageAnswer showMessage(const MessageRequest& request) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
+        return request.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+    }
+};
+
+QByteArray readClipboardWithXclip() {
+    QProcess xclip;
+    QEventLoop loop;
+    QObject::connect(&xclip, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&xclip, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    // Our own event loop keeps running meanwhile, so this process can answer xclip's request.
+    loop.exec();
+    if (xclip.state() != QProcess::NotRunning) {
+        xclip.kill();
+        xclip.waitForFinished(1000);
+        std::fprintf(stderr, "xclip did not finish\n");
+        std::exit(3);
+    }
+    if (xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0) {
+        std::fprintf(stderr, "xclip failed: %s\n", xclip.readAllStandardError().constData());
+        std::exit(2);
+    }
+    return xclip.readAllStandardOutput();
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: clipboard_copy_probe <total text>\n");
+        return 1;
+    }
+
+    AnsweringPlatform platform;
+    MainWindowState state;
+    Form1 window(state, platform);
+    platform.setOwner(&window);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fprintf(stderr, "window not shown\n");
+        return 1;
+    }
+
+    window.Text5->setPlainText(QString::fromLocal8Bit(argv[1]));
+    window.PushButton4->click();
+
+    const QByteArray clipboard = readClipboardWithXclip();
+    std::fwrite(clipboard.constData(), 1, size_t(clipboard.size()), stdout);
+    return 0;
+}
