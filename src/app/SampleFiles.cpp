@@ -26,8 +26,11 @@ QString samplesFolder() {
 void BuildSampleList(SettingsStore& settings) {
     const QString folder = samplesFolder();
     QStringList paths;
-    for (const QString& name : ListFilesInFolder(folder, QStringLiteral("*.*")))
-        paths.append(folder + u'/' + name);
+    // A missing folder simply holds no samples; one that exists but cannot be listed fails.
+    // "*": every file whatever its extension, a name without any dot too.
+    if (IsFolder(folder))
+        for (const QString& name : ListFilesInFolder(folder, QStringLiteral("*")))
+            paths.append(folder + u'/' + name);
     const QString list = joinSeparatedBy(paths, SampleSeparator);
     settings.write(QLatin1String(SettingsKey::SampleSnapshot),
                    ShiftEncode(list, QLatin1String(SampleListKey)));

@@ -1,10 +1,10 @@
 #include "collection/FileTests.h"
 
+#include "collection/OpenAt.h"
+
 #include <QFile>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 bool statPath(const QString& path, struct stat& info) {
@@ -27,12 +27,15 @@ bool IsFolder(const QString& path) {
 bool CanOpenFile(const QString& path) {
     if (path.isEmpty())
         return false;
-    // O_PATH asks for no access at all, so it cannot block on a pipe or touch a device.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    return regular;
+    return opensAsRegularFileAt(AT_FDCWD, QFile::encodeName(path).constData());
+}
+
+bool HasUnsafeChars(const QString& name) {
+    for (const QChar c : name) {
+        const char16_t code = c.unicode();
+        if (code < 32 || (code >= 127 && code <= 159) || code == u'?' ||
+            code == QChar::ReplacementCharacter)
+            return true;
+    }
+    return false;
 }

@@ -14,6 +14,7 @@
 #include "app/ui/Twips.h"
 #include "app/ui/WindowLook.h"
 #include "collection/FileTests.h"
+#include "counting/CountCommand.h"
 #include "export/CopyTimeCommand.h"
 #include "export/SaveTimeCommand.h"
 
@@ -152,6 +153,8 @@ void Form1::connectCommands() {
     connect(PushButton9, &QPushButton::clicked, this, [this] { showHelp(m_platform); });
     connect(PushButton3, &QPushButton::clicked, this,
             [this] { PushButton3_Click(m_state, m_platform, m_settings); });
+    auto* count = new CountCommand(m_state, m_platform, this);
+    connect(PushButton1, &QPushButton::clicked, count, &CountCommand::PushButton1_Click);
     connect(PushButton4, &QPushButton::clicked, this,
             [this] { copyTimeToClipboard(m_state, m_platform); });
     connect(PushButton6, &QPushButton::clicked, this,

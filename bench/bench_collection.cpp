@@ -1,0 +1,155 @@
+// Times the folder walk and the rebuild of the resolved list on a large generated tree, beside
+// `find` on the same tree, and reports the longest stretch without the event loop running.
+//
+//   bench_collection [files] [folders]      (default 50000 files in 2000 folders)
+//
+// The tree is made in a temporary folder and removed afterwards. Every figure is the best of
+// three warm runs; the tree is also measured at half size to show how the cost grows.
+#include "app/MainWindowState.h"
+#include "collection/FolderWalk.h"
+#include "collection/ListResolution.h"
+#include "platform/Platform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+class CountingPlatform : public Platform {
+public:
+    int messages = 0;
+    MessageAnswer showMessage(const MessageRequest&) override {
+        ++messages;
+        return MessageAnswer::Ok;
+    }
+    QStringList chooseFilesToOpen(const FileDialogRequest&) override { return {}; }
+    QString chooseFileToSave(const FileDialogRequest&) override { return {}; }
+    QString browseForFolder(const QString&, const QString&) override { return {}; }
+    bool openUrl(const QUrl&) override { return false; }
+    bool clearClipboard() override { return true; }
+    bool setClipboardText(const QString&) override { return true; }
+};
+
+// Three levels (artists, albums, discs) holding `folders` folders, with `files` songs spread
+// evenly over them, plus one cover picture per folder. Returns the number of songs made.
+int makeTree(const QString& root, int files, int folders) {
+    QStringList all;
+    const int artists = std::max(1, (folders + 100) / 101);
+    for (int a = 0; a < artists && all.size() < folders; ++a) {
+        const QString artist = root + QStringLiteral("/Artist %1").arg(a);
+        all << artist;
+        for (int b = 0; b < 10 && all.size() < folders; ++b) {
+            const QString album = artist + QStringLiteral("/Album %1").arg(b);
+            all << album;
+            for (int c = 0; c < 9 && all.size() < folders; ++c)
+                all << album + QStringLiteral("/Disc %1").arg(c);
+        }
+    }
+    for (const QString& folder : all)
+        QDir().mkpath(folder);
+    int made = 0;
+    for (int i = 0; i < files; ++i) {
+        const QString& folder = all.at(i % all.size());
+        QFile song(folder + QStringLiteral("/Track %1.%2").arg(i).arg(i % 7 ? "mp3" : "MP3"));
+        if (song.open(QIODevice::WriteOnly))
+            ++made;
+    }
+    for (const QString& folder : all)
+        QFile(folder + QStringLiteral("/cover.jpg")).open(QIODevice::WriteOnly);
+    return made;
+}
+
+struct Timing {
+    double milliseconds = 0;
+    double longestStallMs = 0;
+    qsizetype count = 0;
+};
+
+// Runs `work` with a 1 ms timer armed and measures the longest gap between its ticks, which
+// is the longest time the event loop could not run.
+Timing measure(const std::function<qsizetype()>& work) {
+    Timing best;
+    best.milliseconds = 1e12;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.nsecsElapsed());
+            sinceTick.restart();
+        });
+        ticker.start();
+        QElapsedTimer clock;
+        clock.start();
+        sinceTick.start();
+        const qsizetype count = work();
+        const double elapsed = clock.nsecsElapsed() / 1e6;
+        longest = std::max(longest, sinceTick.nsecsElapsed());
+        ticker.stop();
+        if (elapsed < best.milliseconds) {
+            best.milliseconds = elapsed;
+            best.count = count;
+        }
+        best.longestStallMs = std::max(best.longestStallMs, longest / 1e6);
+    }
+    return best;
+}
+
+void benchmark(int files, int folders) {
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/collection");
+    QElapsedTimer making;
+    making.start();
+    const int songs = makeTree(root, files, folders);
+    std::printf("\n%d songs in %d folders (made in %.0f ms)\n", songs, folders,
+                making.nsecsElapsed() / 1e6);
+
+    CountingPlatform platform;
+    const Timing walk = measure([&] {
+        QStringList workList{root + u'/'};
+        GetSubDirectories2016(workList, true, platform);
+        return workList.size();
+    });
+    MainWindowState state;
+    state.folders.append(root + u'/');
+    const Timing resolution = measure([&] {
+        CorrelateListviewsWrapper(state, platform);
+        return state.resolved.count();
+    });
+    const Timing find = measure([&] {
+        QProcess process;
+        process.start(QStringLiteral("find"), {root, QStringLiteral("-type"), QStringLiteral("f"),
+                                               QStringLiteral("-iname"), QStringLiteral("*.mp3")});
+        process.waitForFinished(-1);
+        return process.readAllStandardOutput().count('\n');
+    });
+
+    std::printf("  walk        %8.1f ms  %6lld folders  longest stall %5.1f ms\n",
+                walk.milliseconds, static_cast<long long>(walk.count), walk.longestStallMs);
+    std::printf("  resolution  %8.1f ms  %6lld songs    longest stall %5.1f ms\n",
+                resolution.milliseconds, static_cast<long long>(resolution.count),
+                resolution.longestStallMs);
+    std::printf("  find        %8.1f ms  %6lld songs\n", find.milliseconds,
+                static_cast<long long>(find.count));
+    if (platform.messages != 0)
+        std::printf("  (%d messages were shown)\n", platform.messages);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int files = argc > 1 ? std::atoi(argv[1]) : 50000;
+    const int folders = argc > 2 ? std::atoi(argv[2]) : 2000;
+    benchmark(files / 2, folders / 2);
+    benchmark(files, folders);
+    return 0;
+}

@@ -1,0 +1,29 @@
+#include "collection/FolderSystem.h"
+
+#include "collection/FileTests.h"
+#include "collection/SubFolders.h"
+
+bool FolderSystem::isFolder(const QString& path) {
+    return IsFolder(path);
+}
+
+bool FolderSystem::canOpenFile(const QString& path) {
+    return CanOpenFile(path);
+}
+
+int FolderSystem::attributes(const QString& path) {
+    return FileAttributes(path);
+}
+
+QStringList FolderSystem::subFolderNames(const QString& folder) {
+    return ListSubFolders(folder);
+}
+
+QStringList FolderSystem::filesInFolder(const QString& folder, const QString& pattern) {
+    return ListFilesInFolder(folder, pattern);
+}
+
+FolderSystem& realFolderSystem() {
+    static FolderSystem real;
+    return real;
+}

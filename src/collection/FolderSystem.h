@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the folder walk and the resolution ask of the file system, in one place so that tests
+// can make a chosen folder fail ("permission denied", "path not found", ...) even where the
+// real file system would not, e.g. when running as root. Every member answers from the real
+// file system unless a subclass says otherwise.
+class FolderSystem {
+public:
+    virtual ~FolderSystem() = default;
+
+    virtual bool isFolder(const QString& path);
+    virtual bool canOpenFile(const QString& path);
+    // The attribute bit set; throws a FileSystemFailure when the path cannot be read.
+    virtual int attributes(const QString& path);
+    // Throws a FileSystemFailure when the folder cannot be listed.
+    virtual QStringList subFolderNames(const QString& folder);
+    // Throws a FileSystemFailure when the folder cannot be listed.
+    virtual QStringList filesInFolder(const QString& folder, const QString& pattern);
+};
+
+// The file system as it is.
+FolderSystem& realFolderSystem();

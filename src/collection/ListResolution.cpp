@@ -1,0 +1,56 @@
+#include "collection/ListResolution.h"
+
+#include "app/ErrorLocations.h"
+#include "app/ErrorTrap.h"
+#include "app/MainWindowState.h"
+#include "collection/FolderSystem.h"
+#include "collection/FolderWalk.h"
+#include "collection/WorkListFiles.h"
+
+void CorrelateListviewsWrapper(MainWindowState& state, Platform& platform) {
+    CorrelateListviewsWrapper(state, platform, realFolderSystem());
+}
+
+void CorrelateListviewsWrapper(MainWindowState& state, Platform& platform,
+                               FolderSystem& folderSystem) {
+    ErrorTrap trap(platform, ErrorLocation::CorrelateListviews);
+    trap.step(100, [&] { state.setPointer(WindowPointer::Hourglass); });
+    trap.step(102, [&] { state.resolved.clear(); });
+
+    if (!state.files.isEmpty()) { // 104
+        // 106 - 110: the files list as it is, in one batch.
+        trap.step(108, [&] { state.resolved.append(state.files.texts()); });
+    }
+
+    if (!state.folders.isEmpty()) { // 112
+        QStringList extensions;
+        trap.step(114, [&] { extensions = QStringLiteral("mp3").split(u';'); });
+        WorkListFileScan scan;
+        scan.patterns.clear();
+        for (const QString& extension : std::as_const(extensions)) {
+            if (!extension.trimmed().isEmpty()) // 132
+                scan.patterns.append(QStringLiteral("*.") + extension);
+        }
+        const PathBatchSink appendResolved = [&](const QStringList& paths) {
+            state.resolved.append(paths);
+        };
+
+        // 116: other handlers may change the folders list while the walk lets events run,
+        // so the bound is read again for every entry.
+        for (qsizetype i = 0; i < state.folders.count(); ++i) {
+            QString folder;
+            trap.step(118, [&] { folder = state.folders.at(i); });
+            bool isFolder = false;
+            trap.step(120, [&] { isFolder = !folder.isEmpty() && folderSystem.isFolder(folder); });
+            if (!isFolder)
+                continue;
+            QStringList workList;
+            trap.step(122, [&] { workList = QStringList{folder + u'/'}; });
+            trap.step(124, [&] { GetSubDirectories2016(workList, true, platform, folderSystem); });
+            // 126 - 146
+            CollectWorkListFiles(workList, scan, trap, folderSystem, appendResolved);
+        }
+    }
+
+    trap.step(150, [&] { state.setPointer(WindowPointer::Default); });
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+class FolderSystem;
+class MainWindowState;
+class Platform;
+
+// Rebuilds the resolved list from the two lists the user builds: every files-list entry as
+// it is, then for each folders-list entry that names an existing folder the "*.mp3" files of
+// that folder and of every folder below it, in walk order. Nothing is de-duplicated. The
+// window shows the busy pointer while it runs; failures show the error box and the rebuild
+// goes on.
+void CorrelateListviewsWrapper(MainWindowState& state, Platform& platform);
+void CorrelateListviewsWrapper(MainWindowState& state, Platform& platform,
+                               FolderSystem& folderSystem);

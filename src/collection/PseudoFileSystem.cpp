@@ -1,0 +1,88 @@
+#include "collection/PseudoFileSystem.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
+
+namespace {
+// Not every kernel header names these.
+constexpr unsigned long ConfigFsMagic = 0x62656570;
+constexpr unsigned long MqueueMagic = 0x19800202;
+constexpr unsigned long FuseControlMagic = 0x65735543;
+
+bool isPseudoMagic(unsigned long type) {
+    switch (type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case ConfigFsMagic:
+    case MqueueMagic:
+    case FuseControlMagic:
+    case HUGETLBFS_MAGIC:
+    case BINFMTFS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case SELINUX_MAGIC:
+    case SMACK_MAGIC:
+    case NSFS_MAGIC:
+    case RDTGROUP_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// devtmpfs reports the tmpfs magic number; only the mount table tells it from an ordinary
+// tmpfs such as /tmp. The answer per device is kept, so the table is read once per device.
+bool isDevtmpfsDevice(dev_t device) {
+    static QMutex mutex;
+    static QHash<dev_t, bool> known;
+    QMutexLocker lock(&mutex);
+    const auto cached = known.constFind(device);
+    if (cached != known.cend())
+        return *cached;
+
+    bool devtmpfs = false;
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (table.open(QIODevice::ReadOnly)) {
+        // "id parent major:minor root mount-point options ... - type source super-options"
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            const qsizetype separator = fields.indexOf("-");
+            if (fields.size() < 3 || separator < 0 || separator + 1 >= fields.size())
+                continue;
+            const QList<QByteArray> numbers = fields.at(2).split(':');
+            if (numbers.size() != 2 || makedev(numbers[0].toUInt(), numbers[1].toUInt()) != device)
+                continue;
+            devtmpfs = fields.at(separator + 1) == "devtmpfs";
+            break;
+        }
+    }
+    known.insert(device, devtmpfs);
+    return devtmpfs;
+}
+} // namespace
+
+bool isOnPseudoFileSystem(const char* path) {
+    struct statfs fileSystem {};
+    if (::statfs(path, &fileSystem) != 0)
+        return false;
+    const auto type = static_cast<unsigned long>(fileSystem.f_type);
+    if (isPseudoMagic(type))
+        return true;
+    if (type != TMPFS_MAGIC)
+        return false;
+    struct stat info {};
+    return ::stat(path, &info) == 0 && isDevtmpfsDevice(info.st_dev);
+}

@@ -1,0 +1,73 @@
+#include "collection/WorkListFiles.h"
+
+#include "app/ErrorTrap.h"
+#include "collection/FileTests.h"
+#include "collection/FolderSystem.h"
+#include "collection/NormalizePath.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace {
+constexpr int HiddenArchiveOnly = FileAttribute::Hidden | FileAttribute::Archive;
+
+// Collects paths and hands them on in batches; every few milliseconds it hands on what it has
+// and lets pending window events run.
+class BatchingYield {
+public:
+    explicit BatchingYield(const PathBatchSink& deliver) : m_deliver(deliver) { m_clock.start(); }
+
+    void add(const QString& path) { m_batch.append(path); }
+
+    void yieldWhenDue() {
+        if (m_clock.elapsed() < YieldIntervalMs)
+            return;
+        flush();
+        QCoreApplication::processEvents();
+        m_clock.restart();
+    }
+
+    void flush() {
+        if (m_batch.isEmpty())
+            return;
+        const QStringList batch = std::exchange(m_batch, {});
+        m_deliver(batch);
+    }
+
+private:
+    static constexpr qint64 YieldIntervalMs = 15;
+    const PathBatchSink& m_deliver;
+    QStringList m_batch;
+    QElapsedTimer m_clock;
+};
+} // namespace
+
+void CollectWorkListFiles(const QStringList& workList, const WorkListFileScan& scan,
+                          ErrorTrap& trap, FolderSystem& folderSystem,
+                          const PathBatchSink& deliver) {
+    BatchingYield found(deliver);
+    for (const QString& entry : workList) {
+        const QString folder = entry.chopped(entry.isEmpty() ? 0 : 1); // without its "/"
+        for (const QString& pattern : scan.patterns) {
+            QStringList names;
+            if (!trap.step(scan.listStep,
+                           [&] { names = folderSystem.filesInFolder(folder, pattern); }))
+                continue;
+            for (const QString& name : std::as_const(names)) {
+                found.yieldWhenDue();
+                if (name.startsWith(u'~'))
+                    continue;
+                const QString path = folder + u'/' + name;
+                if (scan.requireCanOpenFile && !folderSystem.canOpenFile(path))
+                    continue;
+                int attributes = 0;
+                const bool known = trap.step(scan.attributeStep,
+                                             [&] { attributes = folderSystem.attributes(path); });
+                if (!known || attributes != HiddenArchiveOnly)
+                    found.add(NormalizePath(path));
+            }
+            found.yieldWhenDue();
+        }
+    }
+    found.flush();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+class ErrorTrap;
+class FolderSystem;
+
+// What to gather from the folders of a walked work list, and the step numbers the caller's
+// error trap reports for the two things that can fail on the way.
+struct WorkListFileScan {
+    QStringList patterns{QStringLiteral("*.mp3")}; // each folder is listed once per pattern
+    bool requireCanOpenFile = false;               // a found file must also pass CanOpenFile
+    int listStep = 134;                            // a folder of the work list cannot be listed
+    int attributeStep = 142;                       // a found file's attributes cannot be read
+};
+
+// Receives found paths in order, a batch at a time.
+using PathBatchSink = std::function<void(const QStringList& paths)>;
+
+// The files of the folders of a work list (entries ending with "/", as GetSubDirectories2016
+// leaves them), in work-list order and, within each folder, pattern by pattern in
+// ListFilesInFolder order. Left out are names beginning with "~", files whose attribute value
+// is exactly hidden + archive (34) and, when asked, files CanOpenFile rejects. A folder that
+// cannot be listed is reported through `trap` and gives nothing; a file whose attributes
+// cannot be read is reported and still taken. Paths pass through NormalizePath. Pending window
+// events run every few milliseconds, after the paths found so far have been delivered, so a
+// large tree does not freeze the window.
+void CollectWorkListFiles(const QStringList& workList, const WorkListFileScan& scan,
+                          ErrorTrap& trap, FolderSystem& folderSystem,
+                          const PathBatchSink& deliver);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class ProgressState;
+
+// What the progress bar shows at one poll of the wait; an empty member leaves that part alone.
+struct PollDisplay {
+    std::optional<QString> text;
+    std::optional<int> value;
+};
+
+// The bar at poll n (1, 2, ...; one poll every 100 ms). From the 50th poll the text is barText,
+// ", " when barText is not empty, "Please wait.. " and n - 50. With a start value, the value
+// moves every 150 polls from the 50th on, by a step towards a limit (both rounded half to even):
+// with an item count C, step = round(100 / C / 10) and limit = round(100 / C + start - step);
+// without one, step = round((100 - start) / 10) and limit = 100 - step. The value shown is
+// held within 0 to 100.
+PollDisplay DisplayAtPoll(int poll, const QString& barText, std::optional<int> startValue,
+                          std::optional<int> itemCount);
+
+// The progress display of a wait; without a bar nothing is shown.
+struct WaitDisplay {
+    ProgressState* bar = nullptr;
+    QString barText;               // what the bar showed when the wait began
+    std::optional<int> startValue; // the bar's value when the wait began
+    std::optional<int> itemCount;  // how many items the bar counts
+};
+
+// Results of RunAndWait that are not an exit code.
+inline constexpr int RunStartFailed = -2147221504; // plus the QProcess::ProcessError number
+inline constexpr int RunEndedBySignal = -1;
+inline constexpr int RunInterrupted = -2;
+
+// Runs the program in a process group of its own, with no input and its output discarded, and
+// waits for it in a local event loop, so the window stays responsive: the bar is updated at
+// every 100 ms poll (DisplayAtPoll) and the wait ends as soon as the process does. Returns its
+// exit code. A program that cannot start returns RunStartFailed plus the error at once and
+// leaves the bar alone. When the application quits during the wait, the whole process group is
+// killed and RunInterrupted returned. At the end the bar's text is barText again, or "Progress
+// Bar" when barText is empty.
+int RunAndWait(const QString& program, const QStringList& arguments,
+               const WaitDisplay& display = {});

@@ -1,0 +1,26 @@
+#include "support/ScriptedFolderSystem.h"
+
+#include "collection/FileSystemFailure.h"
+
+int ScriptedFolderSystem::attributes(const QString& path) {
+    if (attributeErrors.contains(path))
+        failWithFileSystemError(attributeErrors.value(path));
+    if (attributeOverrides.contains(path))
+        return attributeOverrides.value(path);
+    return FolderSystem::attributes(path);
+}
+
+QStringList ScriptedFolderSystem::subFolderNames(const QString& folder) {
+    subFolderListings.append(folder);
+    if (beforeSubFolderListing)
+        beforeSubFolderListing(folder);
+    if (subFolderErrors.contains(folder))
+        failWithFileSystemError(subFolderErrors.value(folder));
+    return FolderSystem::subFolderNames(folder);
+}
+
+QStringList ScriptedFolderSystem::filesInFolder(const QString& folder, const QString& pattern) {
+    if (fileListingErrors.contains(folder))
+        failWithFileSystemError(fileListingErrors.value(folder));
+    return FolderSystem::filesInFolder(folder, pattern);
+}

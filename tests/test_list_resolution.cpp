@@ -1,0 +1,272 @@
+// The rebuild of the resolved list from the files list and the folders list, on real
+// temporary trees, and NormalizePath.
+#include "app/ErrorLocations.h"
+#include "app/MainWindowState.h"
+#include "collection/ListResolution.h"
+#include "collection/NormalizePath.h"
+#include "support/ScriptedFolderSystem.h"
+#include "support/ScriptedPlatform.h"
+#include "support/TempTree.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cerrno>
+
+namespace {
+QStringList paths(const TempTree& tree, const QStringList& relative) {
+    QStringList full;
+    for (const QString& path : relative)
+        full.append(tree.path(path));
+    return full;
+}
+
+// A small collection: top holds songs directly and in a sub-folder.
+void makeCollection(TempTree& tree) {
+    QVERIFY(tree.file("top/b.mp3"));
+    QVERIFY(tree.file("top/A.MP3"));
+    QVERIFY(tree.file("top/cover.jpg"));
+    QVERIFY(tree.file("top/sub/c.mp3"));
+    QVERIFY(tree.file("loose/one.mp3"));
+}
+} // namespace
+
+class ListResolutionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void normalizePath_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("normalized");
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("clean") << "/music/a.mp3"
+                               << "/music/a.mp3";
+        QTest::newRow("doubled inside") << "/music//a.mp3"
+                                        << "/music/a.mp3";
+        QTest::newRow("tripled inside: one pass only") << "/music///a.mp3"
+                                                       << "/music//a.mp3";
+        QTest::newRow("four become two") << "/m////a.mp3"
+                                         << "/m//a.mp3";
+        QTest::newRow("leading run becomes one") << "///music//a.mp3"
+                                                 << "/music/a.mp3";
+        QTest::newRow("leading pair") << "//server/share//a.mp3"
+                                      << "/server/share/a.mp3";
+        QTest::newRow("root only") << "/"
+                                   << "/";
+        QTest::newRow("slashes only") << "////"
+                                      << "/";
+        QTest::newRow("relative") << "music//a.mp3"
+                                  << "music/a.mp3";
+        QTest::newRow("trailing pair") << "/music//"
+                                       << "/music/";
+    }
+    void normalizePath() {
+        QFETCH(QString, path);
+        QFETCH(QString, normalized);
+        QCOMPARE(NormalizePath(path), normalized);
+    }
+
+    void bothListsEmptyGiveAnEmptyList() {
+        MainWindowState state;
+        state.resolved.append(QStringList{"/stale.mp3"});
+        ScriptedPlatform platform;
+        CorrelateListviewsWrapper(state, platform);
+        QVERIFY(state.resolved.isEmpty());
+        QCOMPARE(state.pointer(), WindowPointer::Default);
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+    void theFilesListIsCopiedAsItIs() {
+        MainWindowState state;
+        const QStringList files{"/gone/missing.mp3", "relative//x.MP3", "/gone/missing.mp3",
+                                "/tmp/~tilde.mp3", ""};
+        state.files.append(files);
+        ScriptedPlatform platform;
+        CorrelateListviewsWrapper(state, platform);
+        QCOMPARE(state.resolved.texts(), files);
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+    void foldersGiveTheirSongsInWalkOrder() {
+        TempTree tree;
+        QVERIFY(tree.file("top/z.mp3"));
+        QVERIFY(tree.file("top/a/a1.mp3"));
+        QVERIFY(tree.file("top/a/deep/d.mp3"));
+        QVERIFY(tree.file("top/B/b1.Mp3"));
+        QVERIFY(tree.file("top/B/b2.mp3"));
+        QVERIFY(tree.folder("top/empty"));
+        MainWindowState state;
+        state.folders.append(tree.path("top/"));
+        ScriptedPlatform platform;
+        CorrelateListviewsWrapper(state, platform);
+        QCOMPARE(state.resolved.texts(), paths(tree, {"top/z.mp3", "top/a/a1.mp3", "top/B/b1.Mp3",
+                                                      "top/B/b2.mp3", "top/a/deep/d.mp3"}));
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+    void tildeNamesAndHiddenArchiveOnlyFilesAreLeftOut() {
+        TempTree tree;
+        QVERIFY(tree.file("top/song.mp3"));
+        QVERIFY(tree.file("top/~song.mp3"));
+        QVERIFY(tree.file("top/.hidden.mp3"));                                    // 34
+        QVERIFY(tree.file("top/.kept.mp3") && tree.chmod("top/.kept.mp3", 0444)); // 35
+        QVERIFY(tree.link("top/.link.mp3", tree.path("top/song.mp3")));           // 1058
+        QVERIFY(tree.file("top/sub/~x.mp3"));
+        MainWindowState state;
+        state.folders.append(tree.path("top"));
+        ScriptedPlatform platform;
+        CorrelateListviewsWrapper(state, platform);
+        QCOMPARE(state.resolved.texts(),
+                 paths(tree, {"top/.kept.mp3", "top/.link.mp3", "top/song.mp3"}));
+    }
+
+    void mixedAndDuplicatedEntriesAreAllResolved() {
+        TempTree tree;
+        makeCollection(tree);
+        MainWindowState state;
+        state.files.append(QStringList{tree.path("loose/one.mp3"), tree.path("top/b.mp3")});
+        state.folders.append(QStringList{tree.path("top/"), tree.path("loose/"),
+                                         tree.path("top/sub/"), tree.path("top/")});
+        ScriptedPlatform platform;
+        CorrelateListviewsWrapper(state, platform);
+        const QStringList top = paths(tree, {"top/A.MP3", "top/b.mp3", "top/sub/c.mp3"});
+        QCOMPARE(state.resolved.texts(), paths(tree, {"loose/one.mp3", "top/b.mp3"}) + top +
+                                             paths(tree, {"loose/one.mp3", "top/sub/c.mp3"}) + top);
+    }
+
+    void foldersThatAreNotThereAreSkippedSilently() {
+        TempTree tree;
+        makeCollection(tree);
+        MainWindowState state;
+        state.folders.append(
+            QStringList{"", tree.path("deleted/"), tree.path("top/b.mp3"), tree.path("loose/")});
+        ScriptedPlatform platform;
+        CorrelateListviewsWrapper(state, platform);
+        QCOMPARE(state.resolved.texts(), paths(tree, {"loose/one.mp3"}));
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+    void howAFolderIsWrittenDoesNotChangeThePaths_data() {
+        QTest::addColumn<QString>("written");
+        QTest::newRow("with a trailing slash") << "%1/top/";
+        QTest::newRow("without") << "%1/top";
+        QTest::newRow("doubled separator inside") << "%1//top/";
+        QTest::newRow("leading run") << "//%1/top";
+    }
+    void howAFolderIsWrittenDoesNotChangeThePaths() {
+        QFETCH(QString, written);
+        TempTree tree;
+        makeCollection(tree);
+        MainWindowState state;
+        state.folders.append(written.arg(tree.root()));
+        ScriptedPlatform platform;
+        CorrelateListviewsWrapper(state, platform);
+        QCOMPARE(state.resolved.texts(), paths(tree, {"top/A.MP3", "top/b.mp3", "top/sub/c.mp3"}));
+    }
+
+    void anUnreadableSubFolderContributesNothing() {
+        TempTree tree;
+        makeCollection(tree);
+        ScriptedFolderSystem folders;
+        folders.subFolderErrors.insert(tree.path("top/sub/"), EACCES);
+        MainWindowState state;
+        state.folders.append(tree.path("top"));
+        ScriptedPlatform platform;
+        CorrelateListviewsWrapper(state, platform, folders);
+        QCOMPARE(state.resolved.texts(), paths(tree, {"top/A.MP3", "top/b.mp3"}));
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+    void aFolderThatCannotBeListedIsReportedAndTheRestGoesOn() {
+        TempTree tree;
+        makeCollection(tree);
+        ScriptedFolderSystem folders;
+        folders.fileListingErrors.insert(tree.path("top"), EIO);
+        MainWindowState state;
+        state.folders.append(QStringList{tree.path("top"), tree.path("loose/")});
+        ScriptedPlatform platform;
+        CorrelateListviewsWrapper(state, platform, folders);
+        QCOMPARE(state.resolved.texts(), paths(tree, {"top/sub/c.mp3", "loose/one.mp3"}));
+        const auto boxes = platform.errorBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().text.contains(QLatin1String(ErrorLocation::CorrelateListviews) +
+                                            QStringLiteral("at line 134\n")));
+        QCOMPARE(state.pointer(), WindowPointer::Default);
+    }
+
+    void aFileWhoseAttributesCannotBeReadIsReportedAndStillAdded() {
+        TempTree tree;
+        makeCollection(tree);
+        ScriptedFolderSystem folders;
+        folders.attributeErrors.insert(tree.path("top/b.mp3"), ENOENT);
+        MainWindowState state;
+        state.folders.append(tree.path("top"));
+        ScriptedPlatform platform;
+        CorrelateListviewsWrapper(state, platform, folders);
+        QCOMPARE(state.resolved.texts(), paths(tree, {"top/A.MP3", "top/b.mp3", "top/sub/c.mp3"}));
+        const auto boxes = platform.errorBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().text.startsWith(QString::fromLocal8Bit(strerror(ENOENT))));
+        QVERIFY(boxes.first().text.contains(QStringLiteral("at line 142\n")));
+    }
+
+    void theWindowIsBusyWhileTheListIsRebuilt() {
+        TempTree tree;
+        makeCollection(tree);
+        MainWindowState state;
+        state.folders.append(tree.path("top/"));
+        QList<WindowPointer> duringWalk;
+        ScriptedFolderSystem folders;
+        folders.beforeSubFolderListing = [&](const QString&) {
+            duringWalk.append(state.pointer());
+        };
+        QSignalSpy pointerChanges(&state, &MainWindowState::pointerChanged);
+        ScriptedPlatform platform;
+        CorrelateListviewsWrapper(state, platform, folders);
+        QVERIFY(!duringWalk.isEmpty());
+        QVERIFY(std::all_of(duringWalk.cbegin(), duringWalk.cend(),
+                            [](WindowPointer p) { return p == WindowPointer::Hourglass; }));
+        QCOMPARE(pointerChanges.size(), 2);
+        QCOMPARE(state.pointer(), WindowPointer::Default);
+    }
+
+    // Other handlers run while the walk lets events through; one may empty the lists or
+    // start another rebuild. The outer rebuild must finish without harm.
+    void listsChangedDuringTheWalkDoNoHarm() {
+        TempTree tree;
+        makeCollection(tree);
+        MainWindowState state;
+        state.folders.append(QStringList{tree.path("top/"), tree.path("loose/")});
+        ScriptedPlatform platform;
+        ScriptedFolderSystem folders;
+        bool nested = false;
+        folders.beforeSubFolderListing = [&](const QString&) {
+            if (nested)
+                return;
+            nested = true;
+            CorrelateListviewsWrapper(state, platform, folders);
+            state.folders.clear();
+        };
+        CorrelateListviewsWrapper(state, platform, folders);
+        QVERIFY(platform.messages.isEmpty());
+        QCOMPARE(state.pointer(), WindowPointer::Default);
+        QVERIFY(state.resolved.texts().contains(tree.path("top/sub/c.mp3")));
+    }
+
+    void aLargeFolderIsAddedInFewBatches() {
+        TempTree tree;
+        for (int i = 0; i < 2000; ++i)
+            QVERIFY(tree.file(QStringLiteral("big/%1.mp3").arg(i, 4, 10, QLatin1Char('0'))));
+        MainWindowState state;
+        state.folders.append(tree.path("big/"));
+        QSignalSpy inserts(&state.resolved, &PathListModel::rowsInserted);
+        ScriptedPlatform platform;
+        CorrelateListviewsWrapper(state, platform);
+        QCOMPARE(state.resolved.count(), 2000);
+        QCOMPARE(state.resolved.at(0), tree.path("big/0000.mp3"));
+        QVERIFY2(inserts.size() < 100, qPrintable(QString::number(inserts.size())));
+    }
+};
+
+QTEST_GUILESS_MAIN(ListResolutionTest)
+#include "test_list_resolution.moc"

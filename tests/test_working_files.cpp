@@ -1,0 +1,194 @@
+// The private working folder and the staged copy of SoX.
+#include "app/ErrorTrap.h"
+#include "counting/ToolStaging.h"
+#include "counting/WorkingFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr uid_t Nobody = 65534;
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes, mode_t mode) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+} // namespace
+
+class WorkingFilesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        QVERIFY(m_temp.isValid());
+        qputenv("TEMP", QFile::encodeName(m_temp.path()));
+        qunsetenv("TMPDIR");
+    }
+
+    void temporaryFolderComesFromTheEnvironment() {
+        qputenv("TEMP", QFile::encodeName(m_temp.path() + "//"));
+        QCOMPARE(temporaryFolder(), m_temp.path());
+        qputenv("TEMP", "");
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        QCOMPARE(temporaryFolder(), m_temp.path());
+        qunsetenv("TEMP");
+        qunsetenv("TMPDIR");
+        QCOMPARE(temporaryFolder(), QStringLiteral("/tmp"));
+        qputenv("TEMP", "relative");
+        QCOMPARE(temporaryFolder(), QDir::currentPath() + QStringLiteral("/relative"));
+    }
+
+    void workingFolderIsCreatedPrivate() {
+        const mode_t oldMask = ::umask(0);
+        const WorkingFiles files = WorkingFiles::open();
+        ::umask(oldMask);
+        const QString expected =
+            m_temp.path() + QStringLiteral("/sundrask-") + QString::number(::geteuid());
+        QCOMPARE(files.folder(), expected);
+        QCOMPARE(files.toolPath(), expected + QStringLiteral("/sox"));
+        QCOMPARE(files.batchPath(), expected + QStringLiteral("/soxbat.sh"));
+        QCOMPARE(files.durationPath(), expected + QStringLiteral("/rate.txt"));
+        QVERIFY(S_ISDIR(modeOf(expected)));
+        QCOMPARE(modeOf(expected) & 07777, mode_t(0700));
+
+        // A second count uses the same folder, and it goes once the count is over.
+        QCOMPARE(WorkingFiles::open().folder(), expected);
+        files.removeFolder();
+        QVERIFY(!QFileInfo::exists(expected));
+    }
+
+    void untrustworthyFolderIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("open to others") << "open";
+        QTest::newRow("link to a private folder") << "link";
+        QTest::newRow("a file") << "file";
+        QTest::newRow("someone else's") << "foreign";
+    }
+
+    void untrustworthyFolderIsRefused() {
+        QFETCH(QString, kind);
+        const QString folder = WorkingFiles::locate().folder();
+        const QByteArray name = QFile::encodeName(folder);
+        if (kind == QLatin1String("open")) {
+            QCOMPARE(::mkdir(name.constData(), 0755), 0);
+            QCOMPARE(::chmod(name.constData(), 0755), 0);
+        } else if (kind == QLatin1String("link")) {
+            const QString elsewhere = m_temp.filePath(QStringLiteral("elsewhere"));
+            QCOMPARE(::mkdir(QFile::encodeName(elsewhere).constData(), 0700), 0);
+            QVERIFY(QFile::link(elsewhere, folder));
+        } else if (kind == QLatin1String("file")) {
+            writeFile(folder, "x", 0600);
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("giving a folder to another user needs root");
+            QCOMPARE(::mkdir(name.constData(), 0700), 0);
+            QCOMPARE(::chown(name.constData(), Nobody, Nobody), 0);
+        }
+        const mode_t before = modeOf(folder);
+        try {
+            WorkingFiles::open();
+            QFAIL("an untrustworthy working folder was used");
+        } catch (const Failure& failure) {
+            QVERIFY(failure.description().contains(folder));
+        }
+        QCOMPARE(modeOf(folder), before); // left exactly as found
+    }
+
+    void installedToolIsTaken() {
+        const QString installed = QStandardPaths::findExecutable(QStringLiteral("sox"));
+        QVERIFY(!installed.isEmpty());
+        QCOMPARE(TakeInstalledTool(), contentOf(installed));
+
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(m_temp.path()));
+        QVERIFY_THROWS_EXCEPTION(Failure, TakeInstalledTool());
+        qputenv("PATH", path);
+    }
+
+    void toolIsWrittenPrivateWhenMissing() {
+        const QString tool = WorkingFiles::open().toolPath();
+        StageTool("new tool", tool);
+        QCOMPARE(contentOf(tool), QByteArray("new tool"));
+        QCOMPARE(modeOf(tool) & 07777, mode_t(0700));
+    }
+
+    void trustworthyToolIsUsedAsItIs() {
+        const QString tool = WorkingFiles::open().toolPath();
+        writeFile(tool, "left from an interrupted count", 0755);
+        QVERIFY(IsTrustworthyTool(tool));
+        StageTool("new tool", tool);
+        QCOMPARE(contentOf(tool), QByteArray("left from an interrupted count"));
+    }
+
+    void untrustworthyToolIsReplaced_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("group-writable") << "group";
+        QTest::newRow("world-writable") << "world";
+        QTest::newRow("not executable") << "noexec";
+        QTest::newRow("link") << "link";
+        QTest::newRow("empty folder") << "folder";
+        QTest::newRow("someone else's") << "foreign";
+    }
+
+    void untrustworthyToolIsReplaced() {
+        QFETCH(QString, kind);
+        const QString tool = WorkingFiles::open().toolPath();
+        const QByteArray name = QFile::encodeName(tool);
+        const QString target = m_temp.filePath(QStringLiteral("target"));
+        if (kind == QLatin1String("group")) {
+            writeFile(tool, "planted", 0770);
+        } else if (kind == QLatin1String("world")) {
+            writeFile(tool, "planted", 0702);
+        } else if (kind == QLatin1String("noexec")) {
+            writeFile(tool, "planted", 0600);
+        } else if (kind == QLatin1String("link")) {
+            writeFile(target, "planted", 0700);
+            QVERIFY(QFile::link(target, tool));
+        } else if (kind == QLatin1String("folder")) {
+            QCOMPARE(::mkdir(name.constData(), 0700), 0);
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("giving a file to another user needs root");
+            writeFile(tool, "planted", 0700);
+            QCOMPARE(::chown(name.constData(), Nobody, Nobody), 0);
+        }
+        QVERIFY(!IsTrustworthyTool(tool));
+        StageTool("new tool", tool);
+        QCOMPARE(contentOf(tool), QByteArray("new tool"));
+        QCOMPARE(modeOf(tool) & 07777, mode_t(0700));
+        QVERIFY(IsTrustworthyTool(tool));
+        if (kind == QLatin1String("link"))
+            QCOMPARE(contentOf(target), QByteArray("planted"));
+    }
+
+    void cleanup() {
+        QDir(m_temp.path()).removeRecursively();
+        QDir().mkpath(m_temp.path());
+    }
+
+private:
+    QTemporaryDir m_temp;
+};
+
+QTEST_GUILESS_MAIN(WorkingFilesTest)
+#include "test_working_files.moc"
