@@ -73,8 +73,9 @@ int main(int argc, char* argv[]) {
     timer.start();
     window.formLoad();
     const qint64 startUpMs = timer.elapsed();
-    if (state.files.count() != count) {
-        std::fprintf(stderr, "restored %lld of %d files\n", qlonglong(state.files.count()), count);
+    if (state.files.count() != count || state.resolved.count() != count) {
+        std::fprintf(stderr, "restored %lld and resolved %lld of %d files\n",
+                     qlonglong(state.files.count()), qlonglong(state.resolved.count()), count);
         return 1;
     }
 
