@@ -5,12 +5,17 @@
 #include "app/ErrorTrap.h"
 #include "app/HelpCommand.h"
 #include "app/ProgramFolder.h"
+#include "app/QueryUnload.h"
+#include "app/SampleFiles.h"
+#include "app/StartUp.h"
+#include "app/ui/HandPointer.h"
 #include "app/ui/HoverPointerFilter.h"
 #include "app/ui/RightPressFocus.h"
 #include "app/ui/TextProgressBar.h"
 #include "app/ui/Twips.h"
 #include "app/ui/WindowLook.h"
 #include "collection/ClearLists.h"
+#include "collection/FileTests.h"
 #include "collection/ListDrop.h"
 #include "collection/RemoveFolderEntry.h"
 #include "counting/CountCommand.h"
@@ -150,6 +155,8 @@ void Form1::bindState() {
 
 void Form1::connectCommands() {
     connect(PushButton9, &QPushButton::clicked, this, [this] { showHelp(m_platform); });
+    connect(PushButton3, &QPushButton::clicked, this,
+            [this] { PushButton3_Click(m_state, m_platform, m_settings); });
     auto* count = new CountCommand(m_state, m_platform, this);
     connect(PushButton1, &QPushButton::clicked, count, &CountCommand::PushButton1_Click);
     connect(PushButton4, &QPushButton::clicked, this,
@@ -201,6 +208,14 @@ void Form1::formLoad() {
         setWindowIcon(QIcon(QStringLiteral(":/icons/sundrask.png")));
         setApplicationTitle(deriveApplicationTitle(QLatin1String(ProductName)));
     });
+    bool handPointerPresent = false;
+    trap.step(104, [&] { handPointerPresent = FileExists(StartUp::handPointerPath()); });
+    if (handPointerPresent)
+        trap.step(106, [&] { setCustomPointer(loadCursorFile(StartUp::handPointerPath())); });
+
+    StartUp startUp(m_state, m_platform, m_settings);
+    startUp.setHomePageDraw(m_homePageDraw);
+    startUp.run(trap);
 }
 
 void Form1::setCustomPointer(const QCursor& cursor) {
@@ -223,5 +238,6 @@ void Form1::showPointer(WindowPointer pointer) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    QueryUnload(m_state, m_platform, m_settings);
     event->accept();
 }
