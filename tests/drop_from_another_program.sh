@@ -14,7 +14,7 @@ settings=$XDG_CONFIG_HOME/Halvorn.conf
 mkdir -p "$XDG_CONFIG_HOME"
 command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/install-deps.sh)"; exit 1; }
 
-music=$work/My Music
+music="$work/My Music"
 mkdir -p "$music"
 touch "$music/a.mp3" "$music/cover.jpg" "$music/~tmp.mp3" "$work/single.mp3"
 
@@ -45,10 +45,13 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     done
     sleep 0.2
     xdotool mouseup 1
-    for _ in $(seq 50); do kill -0 $source_pid 2>/dev/null || break; sleep 0.1; done
-    kill -0 $source_pid 2>/dev/null && { echo "the drag never ended"; kill -9 $source_pid; }
+    for _ in $(seq 50); do [ -s "$work/action" ] && break; sleep 0.1; done
+    [ -s "$work/action" ] || echo "the drag never ended"
 
-    sleep 0.5 # the dropped folder is read after the drop has been answered
+    # The source stays up like a file manager: the program reads the dragged data after the
+    # drop and walks the folder after answering it.
+    sleep 0.5
+    kill $source_pid
     kill -TERM $pid
     for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
     if kill -0 $pid 2>/dev/null; then echo "program did not end on SIGTERM"; kill -9 $pid; exit 1; fi
@@ -60,5 +63,5 @@ action=$(cat "$work/action")
 sep='||MySeparator12||'
 saved=$(sed -n 's/^Files=//p' "$settings" | sed 's/^"\(.*\)"$/\1/')
 expected="$music/a.mp3$sep$music/cover.jpg$sep$work/single.mp3$sep"
-[ "$saved" = "$expected" ] || { echo "saved Files=$saved"; echo "expected    $expected"; exit 1; }
+[ "$saved" = "$expected" ] || { cat "$settings"; echo "saved Files=$saved"; echo "expected    $expected"; exit 1; }
 echo "the dragged folder's files and the dragged file were added"

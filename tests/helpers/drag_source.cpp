@@ -1,7 +1,8 @@
 // A small drag source for the tests under Xvfb, standing in for a file manager: a window
 // titled "drag source" in the top left corner of the screen; a press on it starts a drag
 // offering the files named on the command line as text/uri-list. Prints the action the drop
-// target reported ("copy", "move", "link" or "none") and ends once the drag is over.
+// target reported ("copy", "move", "link" or "none") once the drag is over, and keeps running
+// (a target reads the dragged data after the drag has ended) until it is ended itself.
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -42,7 +43,6 @@ protected:
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction);
         std::printf("%s\n", actionName(action));
         std::fflush(stdout);
-        QApplication::quit();
     }
 
 private:
