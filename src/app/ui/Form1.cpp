@@ -5,10 +5,15 @@
 #include "app/ErrorTrap.h"
 #include "app/HelpCommand.h"
 #include "app/ProgramFolder.h"
+#include "app/SettingsStore.h"
 #include "app/ui/RightPressFocus.h"
 #include "app/ui/TextProgressBar.h"
 #include "app/ui/Twips.h"
 #include "app/ui/WindowLook.h"
+#include "collection/AddAllMp3FilesInFolderCommand.h"
+#include "collection/AddFolderCommand.h"
+#include "collection/AddMp3FilesCommand.h"
+#include "collection/AddSubfoldersCommand.h"
 #include "counting/CountCommand.h"
 #include "export/CopyTimeCommand.h"
 #include "export/SaveTimeCommand.h"
@@ -145,6 +150,19 @@ void Form1::bindState() {
 }
 
 void Form1::connectCommands() {
+    connect(PushButton5, &QPushButton::clicked, this, [this] { addMp3Files(m_state, m_platform); });
+    connect(PushButton2, &QPushButton::clicked, this, [this] {
+        SettingsStore settings;
+        addAllMp3FilesInFolder(m_state, m_platform, settings);
+    });
+    connect(PushButton15, &QPushButton::clicked, this, [this] {
+        SettingsStore settings;
+        addFolder(m_state, m_platform, settings);
+    });
+    connect(PushButton21, &QPushButton::clicked, this, [this] {
+        SettingsStore settings;
+        addAllSubfoldersInFolder(m_state, m_platform, settings);
+    });
     connect(PushButton9, &QPushButton::clicked, this, [this] { showHelp(m_platform); });
     auto* count = new CountCommand(m_state, m_platform, this);
     connect(PushButton1, &QPushButton::clicked, count, &CountCommand::PushButton1_Click);
