@@ -26,15 +26,17 @@ void addMp3Files(MainWindowState& state, Platform& platform) {
 
     if (!chosen.isEmpty()) { // 102: a cancel goes straight to the rebuild
         OpenDialogSelection selection;
-        trap.step(104, [&] { selection = splitOpenDialogSelection(chosen); });
-        if (selection.resultTextLength() > OpenDialogSelection::MaxResultTextLength) {
+        const bool split = trap.step(104, [&] { selection = splitOpenDialogSelection(chosen); });
+        if (split && selection.resultTextLength() > OpenDialogSelection::MaxResultTextLength) {
             // The dialog could not have returned this many names: nothing is added or rebuilt.
             platform.message(TooManyFiles, applicationTitle());
             return;
         }
         // 106 one file as the dialog named it; 108 several, each joined to their folder.
-        trap.step(selection.isSingleFile() ? 106 : 108,
-                  [&] { state.files.append(selection.paths()); });
+        if (split) {
+            trap.step(selection.isSingleFile() ? 106 : 108,
+                      [&] { state.files.append(selection.paths()); });
+        }
     }
 
     trap.step(110, [&] { CorrelateListviewsWrapper(state, platform); });
