@@ -18,5 +18,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     xwininfo -root -tree | grep "\"Sundrask\"" || { echo "no Sundrask window"; kill $pid; exit 1; }
     sleep 0.5
     xwd -root -silent > "${SUNDRASK_BINARY_DIR:-$PWD}/smoke-window.xwd"
+    # SIGTERM closes the window the ordinary way (the lists are saved); let it finish.
     kill $pid
+    wait $pid
 ' "$program"

@@ -2,6 +2,7 @@
 // "Add All MP3 File(s) In Folder", "Add Folder(s)" and "Add All Subfolders In Folder", with the
 // folders they remember, and the wiring of all four add buttons of the window.
 #include "app/ErrorLocations.h"
+#include "app/ErrorTrap.h"
 #include "app/MainWindowState.h"
 #include "app/SettingsStore.h"
 #include "app/ui/Form1.h"
@@ -11,11 +12,11 @@
 #include "support/ScriptedFolderSystem.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"
+#include "support/TemporaryConfigHome.h"
 
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -57,20 +58,20 @@ public:
     }
 };
 
-QSettings store() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Halvorn"));
-}
+// A store whose every write fails, as a full disk or a read-only settings file would.
+class UnwritableStore : public SettingsStore {
+public:
+    void write(const QString&, const QString&) override {
+        throw Failure(QStringLiteral("Permission denied"));
+    }
+};
 } // namespace
 
 class AddFolderCommandsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QVERIFY(m_config.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    }
     void init() {
-        store().clear();
+        m_config.clear();
         // A folders list holding the root must not walk the whole machine.
         m_noRootWalk.subFolderErrors.insert(QStringLiteral("//"), EACCES);
     }
@@ -164,7 +165,7 @@ private slots:
         QVERIFY(state.files.isEmpty());
 
         // What a new process would read: the settings file on disk.
-        QSettings onDisk(m_config.path() + QStringLiteral("/Halvorn.conf"), QSettings::IniFormat);
+        QSettings onDisk(m_config.settingsFile(), QSettings::IniFormat);
         QCOMPARE(onDisk.value(QStringLiteral("Sundrask/LastFolder")).toString(),
                  tree.path("empty"));
 
@@ -191,6 +192,21 @@ private slots:
         QVERIFY(boxes.first().text.contains(QLatin1String(ErrorLocation::AddAllFilesInFolder) +
                                             QStringLiteral("at line 118\n")));
         QCOMPARE(state.pointer(), WindowPointer::Default);
+    }
+
+    void addAllScansEvenWhenTheFolderCannotBeRemembered() {
+        TempTree tree;
+        QVERIFY(tree.file("top/a.mp3"));
+        MainWindowState state;
+        ScriptedPlatform platform;
+        platform.folderAnswers.enqueue(tree.path("top"));
+        UnwritableStore settings;
+        addAllMp3FilesInFolder(state, platform, settings);
+        QCOMPARE(state.files.texts(), paths(tree, {"top/a.mp3"}));
+        const auto boxes = platform.errorBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().text.contains(QLatin1String(ErrorLocation::AddAllFilesInFolder) +
+                                            QStringLiteral("at line 108\n")));
     }
 
     void addAllCancelledChangesNothingAtAll() {
@@ -326,7 +342,8 @@ private slots:
                  stored ? QStringLiteral("/music") : QString());
         QCOMPARE(settings.read(QStringLiteral("LastFolderDot"), QStringLiteral("<none>")),
                  stored ? QStringLiteral("/music") : QStringLiteral("<none>"));
-        QVERIFY(!store().contains(QStringLiteral("Sundrask/LastFolder")));
+        QVERIFY(!QSettings(m_config.settingsFile(), QSettings::IniFormat)
+                     .contains(QStringLiteral("Sundrask/LastFolder")));
         QVERIFY(!state.folders.isEmpty());
     }
 
@@ -385,7 +402,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_config;
+    TemporaryConfigHome m_config;
     ScriptedFolderSystem m_noRootWalk;
 };
 

@@ -5,6 +5,7 @@
 #include "app/ui/Form1.h"
 #include "app/ui/TextProgressBar.h"
 #include "support/ScriptedPlatform.h"
+#include "support/TemporaryConfigHome.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -166,6 +167,7 @@ private slots:
     }
 
 private:
+    TemporaryConfigHome m_configHome; // formLoad reads and writes the settings
     QTemporaryDir m_programFolder;
 };
 

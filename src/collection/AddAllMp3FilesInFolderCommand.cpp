@@ -16,7 +16,7 @@ void addAllMp3FilesInFolder(MainWindowState& state, Platform& platform, Settings
 
 void addAllMp3FilesInFolder(MainWindowState& state, Platform& platform, SettingsStore& settings,
                             FolderSystem& folderSystem) {
-    const QString lastFolderKey = QStringLiteral("LastFolder");
+    const QString lastFolderKey = QLatin1String(SettingsKey::LastFolder);
     ErrorTrap trap(platform, ErrorLocation::AddAllFilesInFolder);
     QString extension;
     trap.step(100, [&] { extension = QStringLiteral("mp3"); });

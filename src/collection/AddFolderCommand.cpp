@@ -17,7 +17,8 @@ void addFolder(MainWindowState& state, Platform& platform, SettingsStore& settin
                FolderSystem& folderSystem) {
     ErrorTrap trap(platform, ErrorLocation::AddFolder);
     QString lastFolderDot;
-    trap.step(100, [&] { lastFolderDot = settings.read(QStringLiteral("LastFolderDot")); });
+    trap.step(100,
+              [&] { lastFolderDot = settings.read(QLatin1String(SettingsKey::LastFolderDot)); });
     QString folder;
     trap.step(102, [&] {
         folder = BrowseForFolder(platform, QLatin1String(FolderPickerPrompt), lastFolderDot);

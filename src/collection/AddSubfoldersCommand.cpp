@@ -18,7 +18,8 @@ void addAllSubfoldersInFolder(MainWindowState& state, Platform& platform, Settin
                               FolderSystem& folderSystem) {
     ErrorTrap trap(platform, ErrorLocation::AddSubfolders);
     QString lastFolderDot;
-    trap.step(100, [&] { lastFolderDot = settings.read(QStringLiteral("LastFolderDot")); });
+    trap.step(100,
+              [&] { lastFolderDot = settings.read(QLatin1String(SettingsKey::LastFolderDot)); });
     QString folder;
     trap.step(102, [&] {
         folder = BrowseForFolder(platform, QLatin1String(FolderPickerPrompt), lastFolderDot);

@@ -3,6 +3,10 @@
 // lives in its owner: a reader started after the owner exits finds nothing).
 //
 //   clipboard_copy_probe <total text>
+//   clipboard_copy_probe --count <file for the total box> <mp3 file>...
+//
+// The second form first runs "Start Counting" on the given files and writes what the total box
+// then holds into the named file, so the caller can compare it with the clipboard.
 //
 // Prints the text xclip read on standard output and every message the program showed on
 // standard error ("message: <text>"); exits 0 when xclip ran and ended normally.
@@ -12,6 +16,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -57,8 +62,10 @@ QByteArray readClipboardWithXclip() {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: clipboard_copy_probe <total text>\n");
+    const QStringList arguments = QApplication::arguments().mid(1);
+    const bool count = arguments.value(0) == QLatin1String("--count");
+    if (arguments.size() != 1 && !(count && arguments.size() >= 3)) {
+        std::fprintf(stderr, "usage: clipboard_copy_probe <total text> | --count <out> <mp3>...\n");
         return 1;
     }
 
@@ -72,7 +79,18 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    window.Text5->setPlainText(QString::fromLocal8Bit(argv[1]));
+    if (count) {
+        state.resolved.append(arguments.mid(2));
+        window.PushButton1->click();
+        QFile totalBox(arguments.at(1));
+        if (!totalBox.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(arguments.at(1)));
+            return 1;
+        }
+        totalBox.write(window.Text5->toPlainText().toUtf8());
+    } else {
+        window.Text5->setPlainText(arguments.at(0));
+    }
     window.PushButton4->click();
 
     const QByteArray clipboard = readClipboardWithXclip();

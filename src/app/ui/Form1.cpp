@@ -5,7 +5,10 @@
 #include "app/ErrorTrap.h"
 #include "app/HelpCommand.h"
 #include "app/ProgramFolder.h"
-#include "app/SettingsStore.h"
+#include "app/QueryUnload.h"
+#include "app/SampleFiles.h"
+#include "app/StartUp.h"
+#include "app/ui/HandPointer.h"
 #include "app/ui/RightPressFocus.h"
 #include "app/ui/TextProgressBar.h"
 #include "app/ui/Twips.h"
@@ -14,6 +17,7 @@
 #include "collection/AddFolderCommand.h"
 #include "collection/AddMp3FilesCommand.h"
 #include "collection/AddSubfoldersCommand.h"
+#include "collection/FileTests.h"
 #include "counting/CountCommand.h"
 #include "export/CopyTimeCommand.h"
 #include "export/SaveTimeCommand.h"
@@ -151,19 +155,15 @@ void Form1::bindState() {
 
 void Form1::connectCommands() {
     connect(PushButton5, &QPushButton::clicked, this, [this] { addMp3Files(m_state, m_platform); });
-    connect(PushButton2, &QPushButton::clicked, this, [this] {
-        SettingsStore settings;
-        addAllMp3FilesInFolder(m_state, m_platform, settings);
-    });
-    connect(PushButton15, &QPushButton::clicked, this, [this] {
-        SettingsStore settings;
-        addFolder(m_state, m_platform, settings);
-    });
-    connect(PushButton21, &QPushButton::clicked, this, [this] {
-        SettingsStore settings;
-        addAllSubfoldersInFolder(m_state, m_platform, settings);
-    });
+    connect(PushButton2, &QPushButton::clicked, this,
+            [this] { addAllMp3FilesInFolder(m_state, m_platform, m_settings); });
+    connect(PushButton15, &QPushButton::clicked, this,
+            [this] { addFolder(m_state, m_platform, m_settings); });
+    connect(PushButton21, &QPushButton::clicked, this,
+            [this] { addAllSubfoldersInFolder(m_state, m_platform, m_settings); });
     connect(PushButton9, &QPushButton::clicked, this, [this] { showHelp(m_platform); });
+    connect(PushButton3, &QPushButton::clicked, this,
+            [this] { PushButton3_Click(m_state, m_platform, m_settings); });
     auto* count = new CountCommand(m_state, m_platform, this);
     connect(PushButton1, &QPushButton::clicked, count, &CountCommand::PushButton1_Click);
     connect(PushButton4, &QPushButton::clicked, this,
@@ -182,6 +182,14 @@ void Form1::formLoad() {
         setWindowIcon(QIcon(QStringLiteral(":/icons/sundrask.png")));
         setApplicationTitle(deriveApplicationTitle(QLatin1String(ProductName)));
     });
+    bool handPointerPresent = false;
+    trap.step(104, [&] { handPointerPresent = FileExists(StartUp::handPointerPath()); });
+    if (handPointerPresent)
+        trap.step(106, [&] { setCustomPointer(loadCursorFile(StartUp::handPointerPath())); });
+
+    StartUp startUp(m_state, m_platform, m_settings);
+    startUp.setHomePageDraw(m_homePageDraw);
+    startUp.run(trap);
 }
 
 void Form1::setCustomPointer(const QCursor& cursor) {
@@ -204,5 +212,6 @@ void Form1::showPointer(WindowPointer pointer) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    QueryUnload(m_state, m_platform, m_settings);
     event->accept();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/HomePage.h"
 #include "app/MainWindowState.h"
+#include "app/SettingsStore.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -21,6 +23,8 @@ public:
 
     // The start-up sequence, run once before the window is first shown.
     void formLoad();
+    // Tests decide whether this start opens the maker's home page.
+    void setHomePageDraw(PercentDraw draw) { m_homePageDraw = std::move(draw); }
 
     MainWindowState& state() { return m_state; }
 
@@ -46,6 +50,7 @@ public:
     void setCustomPointer(const QCursor& cursor);
 
 protected:
+    // Saves both lists and ends the program; the close is never refused.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -56,5 +61,7 @@ private:
 
     MainWindowState& m_state;
     Platform& m_platform;
+    SettingsStore m_settings;
+    PercentDraw m_homePageDraw;
     QCursor m_customPointer;
 };

@@ -1,4 +1,5 @@
 #include "app/MainWindowState.h"
+#include "app/SessionEndSignals.h"
 #include "app/ui/Form1.h"
 #include "platform/qt/QtPlatform.h"
 
@@ -20,5 +21,11 @@ int main(int argc, char* argv[]) {
     if (const QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
+
+    // A session ending or a "kill" closes the window like the close box, so the lists are
+    // saved. Taken over only now: a signal during start-up ends the program before anything
+    // could be saved half-restored.
+    SessionEndSignals sessionEnd;
+    QObject::connect(&sessionEnd, &SessionEndSignals::sessionEnding, &window, &QWidget::close);
     return application.exec();
 }

@@ -1,0 +1,95 @@
+// Times the start-up sequence of the real window (offscreen) with N remembered files that all
+// exist, and the save of those lists on closing.
+//
+//     QT_QPA_PLATFORM=offscreen build/bench/remembered_lists/bench_remembered_lists [N]
+#include "app/MainWindowState.h"
+#include "app/ProgramFolder.h"
+#include "app/QueryUnload.h"
+#include "app/RememberedLists.h"
+#include "app/SettingsStore.h"
+#include "app/ui/Form1.h"
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+// Prints whatever would have been shown; a benchmark must not stop at a dialog.
+class PrintingPlatform : public Platform {
+public:
+    MessageAnswer showMessage(const MessageRequest& request) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
+        return MessageAnswer::No;
+    }
+    QStringList chooseFilesToOpen(const FileDialogRequest&) override { return {}; }
+    QString chooseFileToSave(const FileDialogRequest&) override { return {}; }
+    QString browseForFolder(const QString&, const QString&) override { return {}; }
+    bool openUrl(const QUrl&) override { return true; }
+    bool clearClipboard() override { return true; }
+    bool setClipboardText(const QString&) override { return true; }
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QApplication application(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 50000;
+
+    QTemporaryDir music;
+    QTemporaryDir programFolder;
+    setProgramFolderForTesting(programFolder.path());
+    QStringList files;
+    files.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString path = music.filePath(
+            QStringLiteral("Artist %1/Album/%2 - A Song Title.mp3").arg(i / 100).arg(i));
+        if (i % 100 == 0)
+            QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        files.append(path);
+    }
+    SettingsStore settings;
+    settings.write(QLatin1String(SettingsKey::Files), RememberedLists::encodeFiles(files));
+    settings.write(QLatin1String(SettingsKey::Folders), QStringLiteral("/no/such/folder/;"));
+    settings.write(QLatin1String(SettingsKey::SampleSnapshot), QStringLiteral("recorded"));
+
+    PrintingPlatform platform;
+    MainWindowState state;
+    Form1 window(state, platform);
+    window.setHomePageDraw([] { return 1; });
+
+    QElapsedTimer timer;
+    timer.start();
+    window.formLoad();
+    const qint64 startUpMs = timer.elapsed();
+    if (state.files.count() != count || state.resolved.count() != count) {
+        std::fprintf(stderr, "restored %lld and resolved %lld of %d files\n",
+                     qlonglong(state.files.count()), qlonglong(state.resolved.count()), count);
+        return 1;
+    }
+
+    timer.restart();
+    window.show();
+    QApplication::processEvents();
+    const qint64 showMs = timer.elapsed();
+
+    timer.restart();
+    QueryUnload(state, platform, settings, [] {});
+    const qint64 saveMs = timer.elapsed();
+
+    std::printf("%d remembered files: start-up sequence %lld ms, first show %lld ms, "
+                "save on closing %lld ms (settings file %lld bytes)\n",
+                count, startUpMs, showMs, saveMs, QFileInfo(SettingsStore::fileName()).size());
+    return 0;
+}

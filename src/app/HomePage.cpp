@@ -1,0 +1,21 @@
+#include "app/HomePage.h"
+
+#include "app/MakerAddresses.h"
+#include "platform/Platform.h"
+
+#include <QRandomGenerator>
+#include <QTime>
+#include <QUrl>
+
+int drawPercentFromClock() {
+    const quint32 secondsSinceMidnight =
+        quint32(QTime::currentTime().msecsSinceStartOfDay() / 1000);
+    QRandomGenerator generator(secondsSinceMidnight);
+    return int(generator.generateDouble() * 100) + 1;
+}
+
+void OpenHomePageByChance(Platform& platform, const PercentDraw& draw) {
+    const int number = draw ? draw() : drawPercentFromClock();
+    if (number == 7)
+        platform.openUrl(QUrl(QLatin1String(MakerHomePageAddress)));
+}

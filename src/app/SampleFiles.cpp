@@ -1,0 +1,63 @@
+#include "app/SampleFiles.h"
+
+#include "app/ApplicationTitle.h"
+#include "app/ErrorLocations.h"
+#include "app/ErrorTrap.h"
+#include "app/MainWindowState.h"
+#include "app/ProgramFolder.h"
+#include "app/SeparatedList.h"
+#include "app/SettingsStore.h"
+#include "app/ShiftScramble.h"
+#include "collection/FileTests.h"
+#include "collection/ListResolution.h"
+#include "collection/PathListModel.h"
+#include "platform/Platform.h"
+
+#include <QUrl>
+
+namespace {
+constexpr char16_t SampleSeparator = u'|';
+}
+
+QString samplesFolder() {
+    return programFolder() + QStringLiteral("/Samples");
+}
+
+void BuildSampleList(SettingsStore& settings) {
+    const QString folder = samplesFolder();
+    QStringList paths;
+    // A missing folder simply holds no samples; one that exists but cannot be listed fails.
+    // "*": every file whatever its extension, a name without any dot too.
+    if (IsFolder(folder))
+        for (const QString& name : ListFilesInFolder(folder, QStringLiteral("*")))
+            paths.append(folder + u'/' + name);
+    const QString list = joinSeparatedBy(paths, SampleSeparator);
+    settings.write(QLatin1String(SettingsKey::SampleSnapshot),
+                   ShiftEncode(list, QLatin1String(SampleListKey)));
+}
+
+bool ListHasText(const PathListModel& list, const QString& text) {
+    return list.texts().contains(text, Qt::CaseSensitive);
+}
+
+void LoadSampleFiles(PathListModel& list, Platform& platform, const SettingsStore& settings) {
+    const QString stored =
+        settings.read(QLatin1String(SettingsKey::SampleSnapshot), QStringLiteral("False"));
+    const QString recorded = ShiftDecode(stored, QLatin1String(SampleListKey));
+    for (const QString& path : splitAtSeparator(recorded, SampleSeparator))
+        if (FileExists(path) && !ListHasText(list, path))
+            list.append(path);
+
+    const MessageAnswer answer = platform.message(
+        QStringLiteral("Would you like this software to open the folder where these sample files "
+                       "are stored (so that you can view them before working with them)?"),
+        applicationTitle(), MessageButtons::YesNo);
+    if (answer == MessageAnswer::Yes)
+        platform.openUrl(QUrl::fromLocalFile(samplesFolder() + u'/'));
+}
+
+void PushButton3_Click(MainWindowState& state, Platform& platform, const SettingsStore& settings) {
+    ErrorTrap trap(platform, ErrorLocation::LoadSamples);
+    trap.step(100, [&] { LoadSampleFiles(state.files, platform, settings); });
+    trap.step(102, [&] { CorrelateListviewsWrapper(state, platform); });
+}
