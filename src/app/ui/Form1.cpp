@@ -14,6 +14,10 @@
 #include "app/ui/TextProgressBar.h"
 #include "app/ui/Twips.h"
 #include "app/ui/WindowLook.h"
+#include "collection/AddAllMp3FilesInFolderCommand.h"
+#include "collection/AddFolderCommand.h"
+#include "collection/AddMp3FilesCommand.h"
+#include "collection/AddSubfoldersCommand.h"
 #include "collection/ClearLists.h"
 #include "collection/FileTests.h"
 #include "collection/ListDrop.h"
@@ -154,6 +158,13 @@ void Form1::bindState() {
 }
 
 void Form1::connectCommands() {
+    connect(PushButton5, &QPushButton::clicked, this, [this] { addMp3Files(m_state, m_platform); });
+    connect(PushButton2, &QPushButton::clicked, this,
+            [this] { addAllMp3FilesInFolder(m_state, m_platform, m_settings); });
+    connect(PushButton15, &QPushButton::clicked, this,
+            [this] { addFolder(m_state, m_platform, m_settings); });
+    connect(PushButton21, &QPushButton::clicked, this,
+            [this] { addAllSubfoldersInFolder(m_state, m_platform, m_settings); });
     connect(PushButton9, &QPushButton::clicked, this, [this] { showHelp(m_platform); });
     connect(PushButton3, &QPushButton::clicked, this,
             [this] { PushButton3_Click(m_state, m_platform, m_settings); });

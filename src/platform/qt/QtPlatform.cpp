@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -46,8 +47,15 @@ QString QtPlatform::chooseFileToSave(const FileDialogRequest& request) {
 }
 
 QString QtPlatform::browseForFolder(const QString& prompt, const QString& initialFolder) {
-    return QFileDialog::getExistingDirectory(m_owner, prompt, initialFolder,
-                                             QFileDialog::ShowDirsOnly);
+    // A folder that is empty or gone is no error: the dialog then opens where it likes.
+    QFileDialog dialog(m_owner, prompt, initialFolder);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return QDir(dialog.selectedFiles().constFirst()).absolutePath();
 }
 
 bool QtPlatform::openUrl(const QUrl& url) {

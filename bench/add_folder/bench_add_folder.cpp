@@ -1,0 +1,128 @@
+// Times "Add All MP3 File(s) In Folder" clicked in a real, shown main window (offscreen unless
+// a display platform is asked for), with the files list filling as the scan goes, and reports
+// the longest stretch during which the window could not handle events.
+//
+//   bench_add_folder [files] [folders]      (default 20000 files in 200 folders)
+//
+// Two trees of empty "*.mp3" files are made in a temporary folder and removed afterwards: the
+// songs spread over `folders` folders two levels deep, and all of them in one folder. The
+// settings are written to a temporary folder too. Each figure is the best of three runs.
+#include "app/MainWindowState.h"
+#include "app/ui/Form1.h"
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+// Answers the folder picker with one folder and counts every message.
+class FixedFolderPlatform : public Platform {
+public:
+    QString folder;
+    int messages = 0;
+    MessageAnswer showMessage(const MessageRequest&) override {
+        ++messages;
+        return MessageAnswer::Ok;
+    }
+    QStringList chooseFilesToOpen(const FileDialogRequest&) override { return {}; }
+    QString chooseFileToSave(const FileDialogRequest&) override { return {}; }
+    QString browseForFolder(const QString&, const QString&) override { return folder; }
+    bool openUrl(const QUrl&) override { return false; }
+    bool clearClipboard() override { return true; }
+    bool setClipboardText(const QString&) override { return true; }
+};
+
+// `files` empty songs: spread over artist/album folders, or all in `root` when folders is 0.
+void makeTree(const QString& root, int files, int folders) {
+    QStringList all{root};
+    if (folders > 0) {
+        all.clear();
+        const int artists = std::max(1, folders / 10);
+        for (int i = 0; i < folders; ++i)
+            all << root + QStringLiteral("/Artist %1/Album %2").arg(i % artists).arg(i);
+    }
+    for (const QString& folder : all)
+        QDir().mkpath(folder);
+    for (int i = 0; i < files; ++i)
+        QFile(all.at(i % all.size()) + QStringLiteral("/Track %1.mp3").arg(i))
+            .open(QIODevice::WriteOnly);
+}
+
+struct Timing {
+    double milliseconds = 1e12;
+    double longestStallMs = 0;
+    qsizetype files = 0;
+};
+
+Timing measureAddAll(const QString& root) {
+    Timing best;
+    for (int run = 0; run < 3; ++run) {
+        FixedFolderPlatform platform;
+        platform.folder = root;
+        MainWindowState state;
+        Form1 window(state, platform);
+        window.show();
+        QApplication::processEvents();
+
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.nsecsElapsed());
+            sinceTick.restart();
+        });
+        ticker.start();
+        QElapsedTimer clock;
+        clock.start();
+        sinceTick.start();
+        window.PushButton2->click();
+        QApplication::processEvents(); // the list's last layout and paint
+        const double elapsed = clock.nsecsElapsed() / 1e6;
+        longest = std::max(longest, sinceTick.nsecsElapsed());
+        ticker.stop();
+
+        if (elapsed < best.milliseconds) {
+            best.milliseconds = elapsed;
+            best.files = state.files.count();
+        }
+        best.longestStallMs = std::max(best.longestStallMs, longest / 1e6);
+        if (platform.messages != 0)
+            std::printf("  (%d messages were shown)\n", platform.messages);
+    }
+    return best;
+}
+
+void report(const char* shape, const Timing& timing) {
+    std::printf("  %-28s %8.1f ms  %6lld files listed  longest stall %6.1f ms\n", shape,
+                timing.milliseconds, static_cast<long long>(timing.files), timing.longestStallMs);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir work;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.path() + QStringLiteral("/config")));
+    QApplication app(argc, argv);
+    const int files = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const int folders = argc > 2 ? std::atoi(argv[2]) : 200;
+
+    const QString spread = work.path() + QStringLiteral("/spread");
+    const QString flat = work.path() + QStringLiteral("/flat");
+    makeTree(spread, files, folders);
+    makeTree(flat, files, 0);
+    std::printf("Add All MP3 File(s) In Folder, %d songs, window on %s\n", files,
+                qPrintable(QApplication::platformName()));
+    report(qPrintable(QStringLiteral("in %1 folders").arg(folders)), measureAddAll(spread));
+    report("in one folder", measureAddAll(flat));
+    return 0;
+}

@@ -1,0 +1,54 @@
+#include "collection/AddAllMp3FilesInFolderCommand.h"
+
+#include "app/ErrorLocations.h"
+#include "app/ErrorTrap.h"
+#include "app/MainWindowState.h"
+#include "app/SettingsStore.h"
+#include "collection/BrowseForFolder.h"
+#include "collection/FolderSystem.h"
+#include "collection/FolderWalk.h"
+#include "collection/ListResolution.h"
+#include "collection/WorkListFiles.h"
+
+void addAllMp3FilesInFolder(MainWindowState& state, Platform& platform, SettingsStore& settings) {
+    addAllMp3FilesInFolder(state, platform, settings, realFolderSystem());
+}
+
+void addAllMp3FilesInFolder(MainWindowState& state, Platform& platform, SettingsStore& settings,
+                            FolderSystem& folderSystem) {
+    const QString lastFolderKey = QLatin1String(SettingsKey::LastFolder);
+    ErrorTrap trap(platform, ErrorLocation::AddAllFilesInFolder);
+    QString extension;
+    trap.step(100, [&] { extension = QStringLiteral("mp3"); });
+    QString lastFolder;
+    trap.step(102, [&] { lastFolder = settings.read(lastFolderKey); });
+    QString folder;
+    trap.step(104, [&] {
+        folder = BrowseForFolder(platform, QLatin1String(FolderPickerPrompt), lastFolder);
+    });
+    if (folder.isEmpty()) // 106: nothing chosen, nothing stored, nothing rebuilt
+        return;
+
+    // Remembered before the scan, so a scan that finds nothing or fails keeps it too.
+    trap.step(108, [&] { settings.write(lastFolderKey, folder); });
+    trap.step(110, [&] { state.setPointer(WindowPointer::Hourglass); });
+
+    QStringList workList;
+    trap.step(112, [&] {
+        workList = QStringList{folder + u'/'};
+        GetSubDirectories2016(workList, true, platform, folderSystem);
+    });
+
+    // 114 - 126: each folder's files, appended as they are found so the list fills while the
+    // scan lets window events run.
+    WorkListFileScan scan;
+    scan.patterns = QStringList{QStringLiteral("*.") + extension};
+    scan.requireCanOpenFile = true;
+    scan.listStep = 118;
+    scan.attributeStep = 124;
+    CollectWorkListFiles(workList, scan, trap, folderSystem,
+                         [&](const QStringList& paths) { state.files.append(paths); });
+
+    trap.step(128, [&] { state.setPointer(WindowPointer::Default); });
+    trap.step(130, [&] { CorrelateListviewsWrapper(state, platform, folderSystem); });
+}

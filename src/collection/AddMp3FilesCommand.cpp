@@ -1,0 +1,43 @@
+#include "collection/AddMp3FilesCommand.h"
+
+#include "app/ApplicationTitle.h"
+#include "app/ErrorLocations.h"
+#include "app/ErrorTrap.h"
+#include "app/MainWindowState.h"
+#include "collection/ListResolution.h"
+#include "collection/OpenDialogSelection.h"
+#include "platform/Platform.h"
+
+namespace {
+const QString TooManyFiles = QStringLiteral("You've selected too many files to add.\n\n"
+                                            "Please try adding via the \"Add All\" button.");
+} // namespace
+
+void addMp3Files(MainWindowState& state, Platform& platform) {
+    ErrorTrap trap(platform, ErrorLocation::AddFiles);
+    QStringList chosen;
+    trap.step(100, [&] {
+        FileDialogRequest request;
+        request.title = QLatin1String(AddFilesDialogTitle);
+        request.filters = QStringList{QLatin1String(Mp3FilesFilter)};
+        request.multipleSelection = true;
+        chosen = platform.chooseFilesToOpen(request);
+    });
+
+    if (!chosen.isEmpty()) { // 102: a cancel goes straight to the rebuild
+        OpenDialogSelection selection;
+        const bool split = trap.step(104, [&] { selection = splitOpenDialogSelection(chosen); });
+        if (split && selection.resultTextLength() > OpenDialogSelection::MaxResultTextLength) {
+            // The dialog could not have returned this many names: nothing is added or rebuilt.
+            platform.message(TooManyFiles, applicationTitle());
+            return;
+        }
+        // 106 one file as the dialog named it; 108 several, each joined to their folder.
+        if (split) {
+            trap.step(selection.isSingleFile() ? 106 : 108,
+                      [&] { state.files.append(selection.paths()); });
+        }
+    }
+
+    trap.step(110, [&] { CorrelateListviewsWrapper(state, platform); });
+}

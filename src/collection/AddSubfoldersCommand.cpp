@@ -1,0 +1,44 @@
+#include "collection/AddSubfoldersCommand.h"
+
+#include "app/ErrorLocations.h"
+#include "app/ErrorTrap.h"
+#include "app/MainWindowState.h"
+#include "app/SettingsStore.h"
+#include "collection/BrowseForFolder.h"
+#include "collection/FolderSystem.h"
+#include "collection/FolderWalk.h"
+#include "collection/ListResolution.h"
+#include "collection/NormalizePath.h"
+
+void addAllSubfoldersInFolder(MainWindowState& state, Platform& platform, SettingsStore& settings) {
+    addAllSubfoldersInFolder(state, platform, settings, realFolderSystem());
+}
+
+void addAllSubfoldersInFolder(MainWindowState& state, Platform& platform, SettingsStore& settings,
+                              FolderSystem& folderSystem) {
+    ErrorTrap trap(platform, ErrorLocation::AddSubfolders);
+    QString lastFolderDot;
+    trap.step(100,
+              [&] { lastFolderDot = settings.read(QLatin1String(SettingsKey::LastFolderDot)); });
+    QString folder;
+    trap.step(102, [&] {
+        folder = BrowseForFolder(platform, QLatin1String(FolderPickerPrompt), lastFolderDot);
+    });
+
+    if (!folder.isEmpty()) { // 104: a cancel goes straight to the rebuild
+        trap.step(106, [&] { state.setPointer(WindowPointer::Hourglass); });
+        trap.step(108, [&] { folder += u'/'; });
+        // There are no network paths here: the chosen folder always starts the walk.
+        QStringList workList;
+        trap.step(110, [&] {
+            workList = QStringList{folder};
+            state.folders.append(NormalizePath(folder));
+        });
+        trap.step(112, [&] { GetSubDirectories2016(workList, true, platform, folderSystem); });
+        // The walk's own entries follow the chosen folder, which leads the work list.
+        trap.step(114, [&] { state.folders.append(workList.mid(1)); });
+        trap.step(116, [&] { state.setPointer(WindowPointer::Default); });
+    }
+
+    trap.step(118, [&] { CorrelateListviewsWrapper(state, platform, folderSystem); });
+}

@@ -1,0 +1,7 @@
+#include "collection/BrowseForFolder.h"
+
+#include "platform/Platform.h"
+
+QString BrowseForFolder(Platform& platform, const QString& prompt, const QString& initialFolder) {
+    return platform.browseForFolder(prompt, initialFolder);
+}

@@ -1,0 +1,410 @@
+// The three add commands that start with the folder picker, on real temporary trees:
+// "Add All MP3 File(s) In Folder", "Add Folder(s)" and "Add All Subfolders In Folder", with the
+// folders they remember, and the wiring of all four add buttons of the window.
+#include "app/ErrorLocations.h"
+#include "app/ErrorTrap.h"
+#include "app/MainWindowState.h"
+#include "app/SettingsStore.h"
+#include "app/ui/Form1.h"
+#include "collection/AddAllMp3FilesInFolderCommand.h"
+#include "collection/AddFolderCommand.h"
+#include "collection/AddSubfoldersCommand.h"
+#include "support/ScriptedFolderSystem.h"
+#include "support/ScriptedPlatform.h"
+#include "support/TempTree.h"
+#include "support/TemporaryConfigHome.h"
+
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cerrno>
+
+namespace {
+const QString Prompt = QStringLiteral("Please select folder:");
+
+QStringList paths(const TempTree& tree, const QStringList& relative) {
+    QStringList full;
+    for (const QString& path : relative)
+        full.append(tree.path(path));
+    return full;
+}
+
+// Songs beside the things the scan must leave out, and two levels of sub-folders.
+void makeCollection(TempTree& tree) {
+    QVERIFY(tree.file("top/b.mp3"));
+    QVERIFY(tree.file("top/A.MP3"));
+    QVERIFY(tree.file("top/cover.jpg"));
+    QVERIFY(tree.file("top/~draft.mp3"));
+    QVERIFY(tree.file("top/.hidden.mp3"));                                    // hidden + archive
+    QVERIFY(tree.file("top/.kept.mp3") && tree.chmod("top/.kept.mp3", 0444)); // and read-only
+    QVERIFY(tree.pipe("top/pipe.mp3"));
+    QVERIFY(tree.link("top/broken.mp3", tree.path("top/nowhere.mp3")));
+    QVERIFY(tree.file("top/sub/c.mp3"));
+    QVERIFY(tree.file("top/sub/~d.mp3"));
+    QVERIFY(tree.file("top/sub/deeper/e.mp3"));
+    QVERIFY(tree.file("top/Other/f.mp3"));
+}
+const QStringList CollectionSongs{"top/.kept.mp3",   "top/A.MP3",     "top/b.mp3",
+                                  "top/Other/f.mp3", "top/sub/c.mp3", "top/sub/deeper/e.mp3"};
+
+// The real file system, except that the files named here do not open.
+class UnopenableFiles : public ScriptedFolderSystem {
+public:
+    QStringList unopenable;
+    bool canOpenFile(const QString& path) override {
+        return !unopenable.contains(path) && ScriptedFolderSystem::canOpenFile(path);
+    }
+};
+
+// A store whose every write fails, as a full disk or a read-only settings file would.
+class UnwritableStore : public SettingsStore {
+public:
+    void write(const QString&, const QString&) override {
+        throw Failure(QStringLiteral("Permission denied"));
+    }
+};
+} // namespace
+
+class AddFolderCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_config.clear();
+        // A folders list holding the root must not walk the whole machine.
+        m_noRootWalk.subFolderErrors.insert(QStringLiteral("//"), EACCES);
+    }
+
+    // "Add All MP3 File(s) In Folder"
+
+    void addAllAppendsTheSongsOfTheTreeInWalkOrder() {
+        TempTree tree;
+        makeCollection(tree);
+        MainWindowState state;
+        state.files.append(QStringList{"/kept/first.mp3", tree.path("top/b.mp3")});
+        state.folders.append(tree.path("top/Other/"));
+        ScriptedPlatform platform;
+        platform.folderAnswers.enqueue(tree.path("top"));
+        SettingsStore settings;
+        addAllMp3FilesInFolder(state, platform, settings);
+
+        QCOMPARE(platform.folderRequests.size(), 1);
+        QCOMPARE(platform.folderRequests.first().prompt, Prompt);
+        QCOMPARE(platform.folderRequests.first().initialFolder, QString());
+        const QStringList files =
+            QStringList{"/kept/first.mp3", tree.path("top/b.mp3")} + paths(tree, CollectionSongs);
+        QCOMPARE(state.files.texts(), files);
+        QCOMPARE(state.resolved.texts(), files + paths(tree, {"top/Other/f.mp3"}));
+        QCOMPARE(state.folders.texts(), QStringList{tree.path("top/Other/")});
+        QCOMPARE(state.pointer(), WindowPointer::Default);
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+    void addAllShowsTheBusyPointerWhileItScans() {
+        TempTree tree;
+        makeCollection(tree);
+        ScriptedFolderSystem folders;
+        MainWindowState state;
+        QList<bool> busyWhileWalking;
+        folders.beforeSubFolderListing = [&](const QString&) {
+            busyWhileWalking.append(state.isBusy());
+        };
+        QSignalSpy pointers(&state, &MainWindowState::pointerChanged);
+        ScriptedPlatform platform;
+        platform.folderAnswers.enqueue(tree.path("top"));
+        SettingsStore settings;
+        addAllMp3FilesInFolder(state, platform, settings, folders);
+        QVERIFY(!busyWhileWalking.isEmpty());
+        QVERIFY(!busyWhileWalking.contains(false));
+        QCOMPARE(state.pointer(), WindowPointer::Default);
+        // Busy for the scan, then again for the rebuild.
+        QCOMPARE(pointers.size(), 4);
+    }
+
+    void addAllLeavesOutFilesThatDoNotOpen() {
+        TempTree tree;
+        makeCollection(tree);
+        UnopenableFiles folders;
+        folders.unopenable = paths(tree, {"top/b.mp3", "top/sub/c.mp3"});
+        MainWindowState state;
+        ScriptedPlatform platform;
+        platform.folderAnswers.enqueue(tree.path("top"));
+        SettingsStore settings;
+        addAllMp3FilesInFolder(state, platform, settings, folders);
+        QCOMPARE(state.files.texts(), paths(tree, {"top/.kept.mp3", "top/A.MP3", "top/Other/f.mp3",
+                                                   "top/sub/deeper/e.mp3"}));
+    }
+
+    void addAllReportsAnUnreadableAttributeAndStillAddsTheFile() {
+        TempTree tree;
+        makeCollection(tree);
+        ScriptedFolderSystem folders;
+        folders.attributeErrors.insert(tree.path("top/sub/c.mp3"), ENOENT);
+        MainWindowState state;
+        ScriptedPlatform platform;
+        platform.folderAnswers.enqueue(tree.path("top"));
+        SettingsStore settings;
+        addAllMp3FilesInFolder(state, platform, settings, folders);
+        QCOMPARE(state.files.texts(), paths(tree, CollectionSongs));
+        const auto boxes = platform.errorBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().text.contains(QLatin1String(ErrorLocation::AddAllFilesInFolder) +
+                                            QStringLiteral("at line 124\n")));
+    }
+
+    void addAllRemembersTheFolderAcrossARestart() {
+        TempTree tree;
+        QVERIFY(tree.file("top/a.mp3"));
+        QVERIFY(tree.folder("empty"));
+        SettingsStore settings;
+        MainWindowState state;
+        ScriptedPlatform platform;
+        platform.folderAnswers.enqueue(tree.path("empty"));
+        addAllMp3FilesInFolder(state, platform, settings);
+        QVERIFY(state.files.isEmpty());
+
+        // What a new process would read: the settings file on disk.
+        QSettings onDisk(m_config.settingsFile(), QSettings::IniFormat);
+        QCOMPARE(onDisk.value(QStringLiteral("Sundrask/LastFolder")).toString(),
+                 tree.path("empty"));
+
+        SettingsStore afterRestart;
+        platform.folderAnswers.enqueue(tree.path("top"));
+        addAllMp3FilesInFolder(state, platform, afterRestart);
+        QCOMPARE(platform.folderRequests.size(), 2);
+        QCOMPARE(platform.folderRequests.at(1).initialFolder, tree.path("empty"));
+        QCOMPARE(state.files.texts(), paths(tree, {"top/a.mp3"}));
+        QCOMPARE(afterRestart.read(QStringLiteral("LastFolder")), tree.path("top"));
+    }
+
+    void addAllRemembersAFolderEvenWhenItsScanFails() {
+        TempTree tree;
+        MainWindowState state;
+        ScriptedPlatform platform;
+        platform.folderAnswers.enqueue(tree.path("vanished"));
+        SettingsStore settings;
+        addAllMp3FilesInFolder(state, platform, settings);
+        QCOMPARE(settings.read(QStringLiteral("LastFolder")), tree.path("vanished"));
+        QVERIFY(state.files.isEmpty());
+        const auto boxes = platform.errorBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().text.contains(QLatin1String(ErrorLocation::AddAllFilesInFolder) +
+                                            QStringLiteral("at line 118\n")));
+        QCOMPARE(state.pointer(), WindowPointer::Default);
+    }
+
+    void addAllScansEvenWhenTheFolderCannotBeRemembered() {
+        TempTree tree;
+        QVERIFY(tree.file("top/a.mp3"));
+        MainWindowState state;
+        ScriptedPlatform platform;
+        platform.folderAnswers.enqueue(tree.path("top"));
+        UnwritableStore settings;
+        addAllMp3FilesInFolder(state, platform, settings);
+        QCOMPARE(state.files.texts(), paths(tree, {"top/a.mp3"}));
+        const auto boxes = platform.errorBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().text.contains(QLatin1String(ErrorLocation::AddAllFilesInFolder) +
+                                            QStringLiteral("at line 108\n")));
+    }
+
+    void addAllCancelledChangesNothingAtAll() {
+        SettingsStore settings;
+        settings.write(QStringLiteral("LastFolder"), QStringLiteral("/music"));
+        MainWindowState state;
+        state.files.append(QStringList{"/kept/one.mp3"});
+        state.resolved.append(QStringList{"/stale.mp3"});
+        QSignalSpy pointers(&state, &MainWindowState::pointerChanged);
+        ScriptedPlatform platform;
+        addAllMp3FilesInFolder(state, platform, settings);
+        QCOMPARE(platform.folderRequests.size(), 1);
+        QCOMPARE(platform.folderRequests.first().initialFolder, QStringLiteral("/music"));
+        QCOMPARE(settings.read(QStringLiteral("LastFolder")), QStringLiteral("/music"));
+        QCOMPARE(state.files.texts(), QStringList{"/kept/one.mp3"});
+        QCOMPARE(state.resolved.texts(), QStringList{"/stale.mp3"});
+        QCOMPARE(pointers.size(), 0);
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+    // "Add Folder(s)" and "Add All Subfolders In Folder"
+
+    void addFolderAppendsTheChosenFolderOnce_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("appended");
+        QTest::newRow("the root") << "/"
+                                  << "/";
+        QTest::newRow("a folder") << "%1/top"
+                                  << "%1/top/";
+        QTest::newRow("doubled separators") << "/%1//top"
+                                            << "%1/top/";
+    }
+    void addFolderAppendsTheChosenFolderOnce() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, appended);
+        TempTree tree;
+        QVERIFY(tree.file("top/sub/a.mp3"));
+        chosen.replace(QStringLiteral("%1"), tree.root());
+        appended.replace(QStringLiteral("%1"), tree.root());
+        MainWindowState state;
+        state.folders.append(QStringList{"/kept/", appended});
+        state.files.append(QStringList{"/kept/one.mp3"});
+        ScriptedPlatform platform;
+        platform.folderAnswers.enqueue(chosen);
+        SettingsStore settings;
+        QSignalSpy pointers(&state, &MainWindowState::pointerChanged);
+        addFolder(state, platform, settings, m_noRootWalk);
+
+        QCOMPARE(platform.folderRequests.size(), 1);
+        QCOMPARE(platform.folderRequests.first().prompt, Prompt);
+        QCOMPARE(state.folders.texts(), (QStringList{"/kept/", appended, appended}));
+        QCOMPARE(state.files.texts(), QStringList{"/kept/one.mp3"});
+        QCOMPARE(state.pointer(), WindowPointer::Default);
+        QVERIFY(pointers.size() >= 2);
+        QVERIFY(platform.messages.isEmpty());
+        if (appended != u"/") {
+            QCOMPARE(state.resolved.texts(), QStringList{"/kept/one.mp3"} +
+                                                 paths(tree, {"top/sub/a.mp3", "top/sub/a.mp3"}));
+        }
+    }
+
+    void addSubfoldersAppendsTheFolderAndEverythingBelowIt_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("below");
+        QTest::newRow("a folder") << "%1/top"
+                                  << "%1/top/"
+                                  << "%1/top/";
+        // The root comes back as "/": its sub-folders keep the separator it was given.
+        QTest::newRow("a folder ending with its separator") << "%1/top/"
+                                                            << "%1/top/"
+                                                            << "%1/top//";
+    }
+    void addSubfoldersAppendsTheFolderAndEverythingBelowIt() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, first);
+        QFETCH(QString, below);
+        TempTree tree;
+        QVERIFY(tree.file("top/b/x.mp3"));
+        QVERIFY(tree.file("top/A/B/y.mp3"));
+        QVERIFY(tree.folder("top/A/c"));
+        QVERIFY(tree.folder("top/.git/objects"));
+        chosen.replace(QStringLiteral("%1"), tree.root());
+        first.replace(QStringLiteral("%1"), tree.root());
+        below.replace(QStringLiteral("%1"), tree.root());
+        MainWindowState state;
+        state.folders.append(QStringList{"/kept/"});
+        ScriptedPlatform platform;
+        platform.folderAnswers.enqueue(chosen);
+        SettingsStore settings;
+        addAllSubfoldersInFolder(state, platform, settings);
+
+        QCOMPARE(platform.folderRequests.size(), 1);
+        QCOMPARE(platform.folderRequests.first().prompt, Prompt);
+        QStringList expected{"/kept/", first};
+        for (const char* sub : {".git/", "A/", "b/", ".git/objects/", "A/B/", "A/c/"})
+            expected.append(below + QLatin1String(sub));
+        QCOMPARE(state.folders.texts(), expected);
+        // Each listed folder resolves its own tree again: nothing is de-duplicated.
+        QCOMPARE(state.resolved.texts(),
+                 paths(tree, {"top/b/x.mp3", "top/A/B/y.mp3", "top/A/B/y.mp3", "top/b/x.mp3",
+                              "top/A/B/y.mp3"}));
+        QCOMPARE(state.pointer(), WindowPointer::Default);
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+    void theFolderPickersStartAtLastFolderDotAndNeverWriteIt_data() {
+        QTest::addColumn<bool>("subfolders");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("Add Folder(s), stored") << false << true;
+        QTest::newRow("Add Folder(s), never stored") << false << false;
+        QTest::newRow("Add All Subfolders, stored") << true << true;
+        QTest::newRow("Add All Subfolders, never stored") << true << false;
+    }
+    void theFolderPickersStartAtLastFolderDotAndNeverWriteIt() {
+        QFETCH(bool, subfolders);
+        QFETCH(bool, stored);
+        TempTree tree;
+        QVERIFY(tree.folder("top/sub"));
+        SettingsStore settings;
+        if (stored)
+            settings.write(QStringLiteral("LastFolderDot"), QStringLiteral("/music"));
+        MainWindowState state;
+        ScriptedPlatform platform;
+        platform.folderAnswers.enqueue(tree.path("top"));
+        if (subfolders)
+            addAllSubfoldersInFolder(state, platform, settings);
+        else
+            addFolder(state, platform, settings);
+
+        QCOMPARE(platform.folderRequests.size(), 1);
+        QCOMPARE(platform.folderRequests.first().initialFolder,
+                 stored ? QStringLiteral("/music") : QString());
+        QCOMPARE(settings.read(QStringLiteral("LastFolderDot"), QStringLiteral("<none>")),
+                 stored ? QStringLiteral("/music") : QStringLiteral("<none>"));
+        QVERIFY(!QSettings(m_config.settingsFile(), QSettings::IniFormat)
+                     .contains(QStringLiteral("Sundrask/LastFolder")));
+        QVERIFY(!state.folders.isEmpty());
+    }
+
+    void aCancelledFolderPickerStillRebuilds_data() {
+        QTest::addColumn<bool>("subfolders");
+        QTest::newRow("Add Folder(s)") << false;
+        QTest::newRow("Add All Subfolders In Folder") << true;
+    }
+    void aCancelledFolderPickerStillRebuilds() {
+        QFETCH(bool, subfolders);
+        MainWindowState state;
+        state.files.append(QStringList{"/kept/one.mp3"});
+        state.folders.append(QStringList{"/gone/"});
+        state.resolved.append(QStringList{"/stale.mp3"});
+        ScriptedPlatform platform;
+        SettingsStore settings;
+        if (subfolders)
+            addAllSubfoldersInFolder(state, platform, settings);
+        else
+            addFolder(state, platform, settings);
+        QCOMPARE(state.folders.texts(), QStringList{"/gone/"});
+        QCOMPARE(state.files.texts(), QStringList{"/kept/one.mp3"});
+        QCOMPARE(state.resolved.texts(), QStringList{"/kept/one.mp3"});
+        QCOMPARE(state.pointer(), WindowPointer::Default);
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+    // The window hands each add button to its command.
+    void theAddButtonsRunTheirCommands() {
+        TempTree tree;
+        QVERIFY(tree.file("top/sub/a.mp3"));
+        ScriptedPlatform platform;
+        MainWindowState state;
+        Form1 form(state, platform);
+
+        platform.openAnswers.enqueue({tree.path("top/sub/a.mp3")});
+        form.PushButton5->click();
+        QCOMPARE(platform.openDialogs.size(), 1);
+        QCOMPARE(state.files.texts(), paths(tree, {"top/sub/a.mp3"}));
+
+        platform.folderAnswers.enqueue(tree.path("top"));
+        form.PushButton2->click();
+        QCOMPARE(state.files.texts(), paths(tree, {"top/sub/a.mp3", "top/sub/a.mp3"}));
+        QCOMPARE(SettingsStore().read(QStringLiteral("LastFolder")), tree.path("top"));
+
+        platform.folderAnswers.enqueue(tree.path("top"));
+        form.PushButton15->click();
+        QCOMPARE(state.folders.texts(), paths(tree, {"top/"}));
+
+        platform.folderAnswers.enqueue(tree.path("top"));
+        form.PushButton21->click();
+        QCOMPARE(state.folders.texts(), paths(tree, {"top/", "top/", "top/sub/"}));
+        QCOMPARE(platform.folderRequests.size(), 3);
+        QCOMPARE(state.resolved.count(), 2 + 3);
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+private:
+    TemporaryConfigHome m_config;
+    ScriptedFolderSystem m_noRootWalk;
+};
+
+QTEST_MAIN(AddFolderCommandsTest)
+#include "test_add_folder_commands.moc"
