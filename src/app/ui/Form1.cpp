@@ -9,6 +9,7 @@
 #include "app/SampleFiles.h"
 #include "app/StartUp.h"
 #include "app/ui/HandPointer.h"
+#include "app/ui/HoverPointerFilter.h"
 #include "app/ui/RightPressFocus.h"
 #include "app/ui/TextProgressBar.h"
 #include "app/ui/Twips.h"
@@ -17,7 +18,10 @@
 #include "collection/AddFolderCommand.h"
 #include "collection/AddMp3FilesCommand.h"
 #include "collection/AddSubfoldersCommand.h"
+#include "collection/ClearLists.h"
 #include "collection/FileTests.h"
+#include "collection/ListDrop.h"
+#include "collection/RemoveFolderEntry.h"
 #include "counting/CountCommand.h"
 #include "export/CopyTimeCommand.h"
 #include "export/SaveTimeCommand.h"
@@ -29,7 +33,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTreeView>
 
 namespace {
 
@@ -47,8 +50,7 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, QRect geometry)
     return button;
 }
 
-QTreeView* makeList(QWidget* parent, PathListModel& model, QRect geometry) {
-    auto* view = new QTreeView(parent);
+template <class View> View* makeList(View* view, PathListModel& model, QRect geometry) {
     view->setGeometry(geometry);
     view->setFont(arialBold(9));
     view->setModel(&model);
@@ -89,7 +91,8 @@ Form1::Form1(MainWindowState& state, Platform& platform, QWidget* parent)
 }
 
 void Form1::createControls() {
-    ListView1 = makeList(this, m_state.files, twipsRect(120, 120, 7800, 2535));
+    ListView1 =
+        makeList(new FilesListView(m_state, this), m_state.files, twipsRect(120, 120, 7800, 2535));
     ListView1->setToolTip(QStringLiteral("Double-click item to play it. Move | line to right and "
                                          "out of window to reveal full names."));
     PushButton5 =
@@ -106,7 +109,8 @@ void Form1::createControls() {
         makeButton(this, QStringLiteral("Add Folder(s)"), twipsRect(120, 5180, 3840, 405));
     PushButton21 = makeButton(this, QStringLiteral("Add All Subfolders In Folder"),
                               twipsRect(4080, 5180, 3840, 405));
-    ListView3 = makeList(this, m_state.folders, twipsRect(120, 3750, 7800, 1335));
+    ListView3 =
+        makeList(new FoldersListView(this), m_state.folders, twipsRect(120, 3750, 7800, 1335));
     PushButton10 = makeButton(this, QStringLiteral("Clear List"), twipsRect(120, 5690, 3840, 405));
 
     Frame3 = new QGroupBox(QStringLiteral("Total Time:"), this);
@@ -172,6 +176,39 @@ void Form1::connectCommands() {
             [this] { saveTimeAsTextFile(m_state, m_platform); });
     // Text5_MouseDown: the text box takes its mouse presses on its viewport.
     new RightPressFocus(Text5, Text5->viewport());
+    connectListEditing();
+    connectHoverPointer();
+}
+
+void Form1::connectListEditing() {
+    connect(PushButton11, &QPushButton::clicked, this,
+            [this] { clearFilesList(m_state, m_platform); });
+    connect(PushButton10, &QPushButton::clicked, this,
+            [this] { clearFoldersList(m_state, m_platform); });
+    connect(ListView3, &FoldersListView::removeRequested, this, [this](int selectedRow) {
+        removeSelectedFolderEntry(m_state, m_platform, selectedRow);
+    });
+    // Queued: the drop is answered to the file manager at once, and the folders are read after.
+    connect(
+        ListView1, &FileDropListView::pathsDropped, this,
+        [this](const QStringList& paths) { dropOnFilesList(m_state, m_platform, paths); },
+        Qt::QueuedConnection);
+    connect(
+        ListView3, &FileDropListView::pathsDropped, this,
+        [this](const QStringList& paths) { dropOnFoldersList(m_state, m_platform, paths); },
+        Qt::QueuedConnection);
+}
+
+void Form1::connectHoverPointer() {
+    auto* hover = new HoverPointerFilter(m_state, this);
+    for (QPushButton* button :
+         {PushButton1, PushButton2, PushButton3, PushButton4, PushButton5, PushButton6, PushButton9,
+          PushButton10, PushButton11, PushButton15, PushButton21})
+        hover->watch(button, WindowPointer::Custom);
+    hover->watch(this, WindowPointer::Default);
+    hover->watch(Frame3, WindowPointer::Default);
+    hover->watch(ListView3->viewport(), WindowPointer::Default);
+    // The files list applies the same rule itself, as the first step of its own mouse moves.
 }
 
 void Form1::formLoad() {

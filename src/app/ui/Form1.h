@@ -3,6 +3,8 @@
 #include "app/HomePage.h"
 #include "app/MainWindowState.h"
 #include "app/SettingsStore.h"
+#include "app/ui/FilesListView.h"
+#include "app/ui/FoldersListView.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -11,7 +13,6 @@ class Platform;
 class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
-class QTreeView;
 class TextProgressBar;
 
 // The one window. It lays out the controls, shows the state the commands change and hands
@@ -29,7 +30,7 @@ public:
     MainWindowState& state() { return m_state; }
 
     // The controls, named as the program has always named them.
-    QTreeView* ListView1 = nullptr;
+    FilesListView* ListView1 = nullptr;
     QPushButton* PushButton5 = nullptr;
     QPushButton* PushButton2 = nullptr;
     QPushButton* PushButton1 = nullptr;
@@ -38,7 +39,7 @@ public:
     QPushButton* PushButton9 = nullptr;
     QPushButton* PushButton15 = nullptr;
     QPushButton* PushButton21 = nullptr;
-    QTreeView* ListView3 = nullptr;
+    FoldersListView* ListView3 = nullptr;
     QPushButton* PushButton10 = nullptr;
     QGroupBox* Frame3 = nullptr;
     QPlainTextEdit* Text5 = nullptr;
@@ -57,6 +58,8 @@ private:
     void createControls();
     void bindState();
     void connectCommands();
+    void connectListEditing();
+    void connectHoverPointer();
     void showPointer(WindowPointer pointer);
 
     MainWindowState& m_state;

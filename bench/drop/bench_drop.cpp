@@ -1,0 +1,128 @@
+// Times drops onto the shown window's lists, the way a file manager delivers them, and reports
+// the longest stretch without the event loop running:
+//
+//   QT_QPA_PLATFORM=offscreen bench_drop [files]      (default 10000)
+//
+// Four drops: `files` single files and one folder holding them, each onto the files list (with
+// the rebuild that follows) and onto the folders list. Every figure is the best of three runs.
+#include "app/MainWindowState.h"
+#include "app/ui/Form1.h"
+#include "collection/ListDrop.h"
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+class CountingPlatform : public Platform {
+public:
+    int messages = 0;
+    MessageAnswer showMessage(const MessageRequest&) override {
+        ++messages;
+        return MessageAnswer::Ok;
+    }
+    QStringList chooseFilesToOpen(const FileDialogRequest&) override { return {}; }
+    QString chooseFileToSave(const FileDialogRequest&) override { return {}; }
+    QString browseForFolder(const QString&, const QString&) override { return {}; }
+    bool openUrl(const QUrl&) override { return false; }
+    bool clearClipboard() override { return true; }
+    bool setClipboardText(const QString&) override { return true; }
+};
+
+struct Timing {
+    double milliseconds = 1e12;
+    double longestStallMs = 0;
+    qsizetype entries = 0;
+};
+
+// Runs `work` three times with a 1 ms timer armed; the longest gap between its ticks is the
+// longest time the window could not react.
+Timing measure(const std::function<void()>& prepare, const std::function<qsizetype()>& work) {
+    Timing best;
+    for (int run = 0; run < 3; ++run) {
+        prepare();
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.nsecsElapsed());
+            sinceTick.restart();
+        });
+        ticker.start();
+        QElapsedTimer clock;
+        clock.start();
+        sinceTick.start();
+        const qsizetype entries = work();
+        const double elapsed = clock.nsecsElapsed() / 1e6;
+        longest = std::max(longest, sinceTick.nsecsElapsed());
+        if (elapsed < best.milliseconds) {
+            best.milliseconds = elapsed;
+            best.entries = entries;
+        }
+        best.longestStallMs = std::max(best.longestStallMs, longest / 1e6);
+    }
+    return best;
+}
+
+void report(const char* what, const Timing& timing) {
+    std::printf("  %-34s %8.1f ms  %6lld entries  longest stall %5.1f ms\n", what,
+                timing.milliseconds, static_cast<long long>(timing.entries), timing.longestStallMs);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int files = argc > 1 ? std::atoi(argv[1]) : 10000;
+
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/Dropped");
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 0; i < files; ++i) {
+        paths.append(folder + QStringLiteral("/Track %1.mp3").arg(i, 5, 10, QLatin1Char('0')));
+        QFile(paths.last()).open(QIODevice::WriteOnly);
+    }
+
+    CountingPlatform platform;
+    MainWindowState state;
+    Form1 window(state, platform);
+    state.files.addColumn(QStringLiteral("MP3 File(s)"));
+    state.folders.addColumn(QStringLiteral("MP3 Folder(s):"));
+    window.show();
+    QCoreApplication::processEvents();
+
+    const auto clearLists = [&] {
+        state.files.clear();
+        state.folders.clear();
+        QCoreApplication::processEvents();
+    };
+    std::printf("%d files\n", files);
+    report("files onto the files list", measure(clearLists, [&] {
+               dropOnFilesList(state, platform, paths);
+               return state.files.count();
+           }));
+    report("their folder onto the files list", measure(clearLists, [&] {
+               dropOnFilesList(state, platform, {folder});
+               return state.files.count();
+           }));
+    report("files onto the folders list", measure(clearLists, [&] {
+               dropOnFoldersList(state, platform, paths);
+               return state.folders.count();
+           }));
+    report("their folder onto the folders list", measure(clearLists, [&] {
+               dropOnFoldersList(state, platform, {folder});
+               return state.folders.count();
+           }));
+    if (platform.messages != 0)
+        std::printf("  (%d messages were shown)\n", platform.messages);
+    return 0;
+}

@@ -1,0 +1,13 @@
+#include "app/ui/DragPicture.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+
+QCursor loadDragPicture(const QString& path) {
+    QImageReader reader(path, "ico");
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return QCursor(Qt::ArrowCursor);
+    return QCursor(QPixmap::fromImage(picture));
+}

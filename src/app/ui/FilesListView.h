@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/ui/FileDropListView.h"
+#include "collection/FilesListReorder.h"
+
+class MainWindowState;
+
+// The files list: takes dropped files and folders, and lets the user carry an entry's text up
+// or down the list with the mouse (press on an entry, move, release), showing the drag picture
+// while the button is down. Moving over it shows the default window pointer unless the window
+// is busy. A double-click does nothing.
+class FilesListView : public FileDropListView {
+    Q_OBJECT
+public:
+    explicit FilesListView(MainWindowState& state, QWidget* parent = nullptr);
+
+    const FilesListReorder& reorder() const { return m_reorder; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void itemClick();
+
+    FilesListReorder m_reorder;
+};

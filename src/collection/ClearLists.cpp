@@ -1,0 +1,22 @@
+#include "collection/ClearLists.h"
+
+#include "app/ErrorLocations.h"
+#include "app/ErrorTrap.h"
+#include "app/MainWindowState.h"
+#include "collection/ListResolution.h"
+
+void clearFilesList(MainWindowState& state, Platform& platform) {
+    ErrorTrap trap(platform, ErrorLocation::ClearFilesList);
+    trap.step(100, [&] {
+        if (!state.isBusy())
+            state.files.clear();
+    });
+    // A failed clear still leaves the resolved list matching whatever the files list holds.
+    trap.step(102, [&] { CorrelateListviewsWrapper(state, platform); });
+}
+
+void clearFoldersList(MainWindowState& state, Platform& platform) {
+    ErrorTrap trap(platform, ErrorLocation::ClearFoldersList);
+    trap.step(100, [&] { state.folders.clear(); });
+    trap.step(102, [&] { CorrelateListviewsWrapper(state, platform); });
+}

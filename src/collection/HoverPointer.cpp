@@ -1,0 +1,6 @@
+#include "collection/HoverPointer.h"
+
+void applyHoverPointer(MainWindowState& state, WindowPointer pointer) {
+    if (!state.isBusy())
+        state.setPointer(pointer);
+}

@@ -1,0 +1,109 @@
+#include "collection/ListDrop.h"
+
+#include "app/ErrorTrap.h"
+#include "app/MainWindowState.h"
+#include "collection/FileTests.h"
+#include "collection/FolderSystem.h"
+#include "collection/FolderWalk.h"
+#include "collection/ListResolution.h"
+#include "collection/WorkListFiles.h"
+#include "platform/Platform.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace {
+
+// The drop handlers have no error box of their own: what fails while a dropped folder is read
+// (it vanished, it cannot be listed) just gives nothing from it. The folder walk keeps its own.
+class SilentPlatform : public Platform {
+public:
+    MessageAnswer showMessage(const MessageRequest&) override { return MessageAnswer::Ok; }
+    QStringList chooseFilesToOpen(const FileDialogRequest&) override { return {}; }
+    QString chooseFileToSave(const FileDialogRequest&) override { return {}; }
+    QString browseForFolder(const QString&, const QString&) override { return {}; }
+    bool openUrl(const QUrl&) override { return false; }
+    bool clearClipboard() override { return false; }
+    bool setClipboardText(const QString&) override { return false; }
+};
+
+// Dropped files are appended in batches; every few milliseconds the batch goes into the list
+// and pending window events run, so a drop of thousands of files leaves the window responsive.
+class DroppedEntries {
+public:
+    explicit DroppedEntries(PathListModel& target) : m_target(target) { m_clock.start(); }
+
+    void add(const QString& entry) {
+        m_pending.append(entry);
+        if (m_clock.elapsed() >= YieldIntervalMs) {
+            flush();
+            QCoreApplication::processEvents();
+            m_clock.restart();
+        }
+    }
+
+    void flush() { m_target.append(std::exchange(m_pending, {})); }
+
+private:
+    static constexpr qint64 YieldIntervalMs = 15;
+    PathListModel& m_target;
+    QStringList m_pending;
+    QElapsedTimer m_clock;
+};
+
+void appendDroppedPaths(PathListModel& target, Platform& platform, const QStringList& paths,
+                        FolderSystem& folderSystem, bool requireCanOpenFile) {
+    SilentPlatform silent;
+    ErrorTrap quietTrap(silent, QString());
+    WorkListFileScan scan;
+    scan.patterns = {QStringLiteral("*.*")};
+    scan.requireCanOpenFile = requireCanOpenFile;
+
+    DroppedEntries entries(target);
+    for (const QString& path : paths) {
+        if (!droppedPathIsFolder(path, folderSystem)) {
+            entries.add(path);
+            continue;
+        }
+        entries.flush(); // keeps the drop order ahead of the folder's files
+        QStringList workList{path + u'/'};
+        GetSubDirectories2016(workList, true, platform, folderSystem);
+        CollectWorkListFiles(workList, scan, quietTrap, folderSystem,
+                             [&target](const QStringList& found) { target.append(found); });
+    }
+    entries.flush();
+}
+
+} // namespace
+
+bool droppedPathIsFolder(const QString& path, FolderSystem& folderSystem) {
+    if (path.isEmpty())
+        return false;
+    int attributes = 0;
+    try {
+        attributes = folderSystem.attributes(path);
+    } catch (const std::exception&) {
+        return false;
+    }
+    const int unseen = FileAttribute::Hidden | FileAttribute::System;
+    return (attributes & FileAttribute::Directory) && !(attributes & unseen);
+}
+
+void dropOnFilesList(MainWindowState& state, Platform& platform, const QStringList& paths) {
+    dropOnFilesList(state, platform, paths, realFolderSystem());
+}
+
+void dropOnFilesList(MainWindowState& state, Platform& platform, const QStringList& paths,
+                     FolderSystem& folderSystem) {
+    appendDroppedPaths(state.files, platform, paths, folderSystem, true);
+    CorrelateListviewsWrapper(state, platform, folderSystem);
+}
+
+void dropOnFoldersList(MainWindowState& state, Platform& platform, const QStringList& paths) {
+    dropOnFoldersList(state, platform, paths, realFolderSystem());
+}
+
+void dropOnFoldersList(MainWindowState& state, Platform& platform, const QStringList& paths,
+                       FolderSystem& folderSystem) {
+    appendDroppedPaths(state.folders, platform, paths, folderSystem, false);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QStringList>
+
+class FolderSystem;
+class MainWindowState;
+class Platform;
+
+// The folder test of a dropped path: a folder that a plain directory search shows, that is one
+// that is neither hidden nor a system folder. Anything else, a hidden folder or a path that has
+// vanished included, is taken as a file.
+bool droppedPathIsFolder(const QString& path, FolderSystem& folderSystem);
+
+// Files and folders dropped from a file manager onto the files list, in the order the source
+// gives them: a file is appended as it came; a folder is walked and every file of it and of the
+// folders below it ("*.*", not names beginning with "~", not hidden + archive only) that can be
+// opened is appended, normalised. Then the resolved list is rebuilt. Pending window events run
+// every few milliseconds, after the entries found so far have been appended. A folder that
+// vanishes or cannot be listed on the way gives nothing and shows no message.
+void dropOnFilesList(MainWindowState& state, Platform& platform, const QStringList& paths);
+void dropOnFilesList(MainWindowState& state, Platform& platform, const QStringList& paths,
+                     FolderSystem& folderSystem);
+
+// The same onto the folders list, without the second open test of each found file and without
+// a rebuild: the entries for single files are kept and saved with the list, and the resolution
+// passes over them since they are not folders.
+void dropOnFoldersList(MainWindowState& state, Platform& platform, const QStringList& paths);
+void dropOnFoldersList(MainWindowState& state, Platform& platform, const QStringList& paths,
+                       FolderSystem& folderSystem);

@@ -1,0 +1,11 @@
+#include "collection/RemoveFolderEntry.h"
+
+#include "app/MainWindowState.h"
+#include "collection/ListResolution.h"
+
+void removeSelectedFolderEntry(MainWindowState& state, Platform& platform, int selectedRow) {
+    if (!state.isBusy() && !state.folders.isEmpty() && selectedRow >= 0 &&
+        selectedRow < state.folders.count())
+        state.folders.removeAt(selectedRow);
+    CorrelateListviewsWrapper(state, platform);
+}
