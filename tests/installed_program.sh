@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs into a temporary prefix and uses the installed program under Xvfb: the side files lie
+# beside the installed binary, the launcher on bin/ starts it, and "Load Sample/Example Files"
+# adds the installed samples (read back from the lists the program saves when it is closed).
+# The Debian package names the run-time dependencies.
+set -euo pipefail
+build=${SUNDRASK_BINARY_DIR:?}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+program_dir=$prefix/lib/sundrask
+for side_file in HAND-M.CUR drag.ico; do
+    [ -f "$program_dir/$side_file" ] || { echo "missing $side_file beside the program"; exit 1; }
+done
+ls "$program_dir"/Samples/*.mp3 >/dev/null || { echo "no installed samples"; exit 1; }
+desktop-file-validate "$prefix/share/applications/sundrask.desktop"
+[ -f "$prefix/share/icons/hicolor/scalable/apps/sundrask.svg" ]
+[ -f "$prefix/share/icons/hicolor/48x48/apps/sundrask.png" ]
+
+export XDG_CONFIG_HOME=$work/config HOME=$work
+unset QT_QPA_PLATFORM
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    "$0" & pid=$!
+    window=""
+    for _ in $(seq 50); do
+        sleep 0.2
+        window=$(xdotool search --onlyvisible --name "^Sundrask\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    done
+    [ -n "$window" ] || { echo "no window"; kill $pid; exit 1; }
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    # "Load Sample/Example Files" sits at (272, 217) and is 256 x 27 pixels.
+    xdotool mousemove $((X + 400)) $((Y + 230)) click 1
+    sleep 1.5
+    kill -TERM $pid
+    wait $pid
+' "$prefix/bin/sundrask"
+
+settings=$XDG_CONFIG_HOME/Halvorn.conf
+[ -f "$settings" ] || { echo "no settings saved"; exit 1; }
+grep '^Files=' "$settings" | grep -q "$program_dir/Samples/" || {
+    echo "the installed samples were not added:"; cat "$settings"; exit 1; }
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" >/dev/null)
+depends=$(dpkg-deb -f "$work"/sundrask_*.deb Depends)
+for package in libqt6widgets6 qt6-qpa-plugins sox libsox-fmt-mp3 fonts-liberation; do
+    grep -qE "(^|, )$package( |,|$)" <<<"$depends" || {
+        echo "the package does not depend on $package: $depends"; exit 1; }
+done
+contents=$(dpkg-deb -c "$work"/sundrask_*.deb)
+grep -q './usr/lib/sundrask/Samples/' <<<"$contents"
+echo "installed program found its samples and side files; the package names its dependencies"
