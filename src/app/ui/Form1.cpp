@@ -158,33 +158,58 @@ void Form1::bindState() {
 }
 
 void Form1::connectCommands() {
-    connect(PushButton5, &QPushButton::clicked, this, [this] { addMp3Files(m_state, m_platform); });
-    connect(PushButton2, &QPushButton::clicked, this,
-            [this] { addAllMp3FilesInFolder(m_state, m_platform, m_settings); });
-    connect(PushButton15, &QPushButton::clicked, this,
-            [this] { addFolder(m_state, m_platform, m_settings); });
-    connect(PushButton21, &QPushButton::clicked, this,
-            [this] { addAllSubfoldersInFolder(m_state, m_platform, m_settings); });
-    connect(PushButton9, &QPushButton::clicked, this, [this] { showHelp(m_platform); });
-    connect(PushButton3, &QPushButton::clicked, this,
-            [this] { PushButton3_Click(m_state, m_platform, m_settings); });
-    auto* count = new CountCommand(m_state, m_platform, this);
-    connect(PushButton1, &QPushButton::clicked, count, &CountCommand::PushButton1_Click);
-    connect(PushButton4, &QPushButton::clicked, this,
-            [this] { copyTimeToClipboard(m_state, m_platform); });
-    connect(PushButton6, &QPushButton::clicked, this,
-            [this] { saveTimeAsTextFile(m_state, m_platform); });
+    m_count = new CountCommand(m_state, m_platform, this);
+    const QList<std::pair<QPushButton*, void (Form1::*)()>> handlers{
+        {PushButton1, &Form1::PushButton1_Click},   {PushButton2, &Form1::PushButton2_Click},
+        {PushButton3, &Form1::PushButton3_Click},   {PushButton4, &Form1::PushButton4_Click},
+        {PushButton5, &Form1::PushButton5_Click},   {PushButton6, &Form1::PushButton6_Click},
+        {PushButton9, &Form1::PushButton9_Click},   {PushButton10, &Form1::PushButton10_Click},
+        {PushButton11, &Form1::PushButton11_Click}, {PushButton15, &Form1::PushButton15_Click},
+        {PushButton21, &Form1::PushButton21_Click}};
+    for (const auto& [button, handler] : handlers)
+        connect(button, &QPushButton::clicked, this, handler);
+
     // Text5_MouseDown: the text box takes its mouse presses on its viewport.
     new RightPressFocus(Text5, Text5->viewport());
     connectListEditing();
     connectHoverPointer();
 }
 
+void Form1::PushButton1_Click() {
+    m_count->PushButton1_Click();
+}
+void Form1::PushButton2_Click() {
+    addAllMp3FilesInFolder(m_state, m_platform, m_settings);
+}
+void Form1::PushButton3_Click() {
+    ::PushButton3_Click(m_state, m_platform, m_settings);
+}
+void Form1::PushButton4_Click() {
+    copyTimeToClipboard(m_state, m_platform);
+}
+void Form1::PushButton5_Click() {
+    addMp3Files(m_state, m_platform);
+}
+void Form1::PushButton6_Click() {
+    saveTimeAsTextFile(m_state, m_platform);
+}
+void Form1::PushButton9_Click() {
+    showHelp(m_platform);
+}
+void Form1::PushButton10_Click() {
+    clearFoldersList(m_state, m_platform);
+}
+void Form1::PushButton11_Click() {
+    clearFilesList(m_state, m_platform);
+}
+void Form1::PushButton15_Click() {
+    addFolder(m_state, m_platform, m_settings);
+}
+void Form1::PushButton21_Click() {
+    addAllSubfoldersInFolder(m_state, m_platform, m_settings);
+}
+
 void Form1::connectListEditing() {
-    connect(PushButton11, &QPushButton::clicked, this,
-            [this] { clearFilesList(m_state, m_platform); });
-    connect(PushButton10, &QPushButton::clicked, this,
-            [this] { clearFoldersList(m_state, m_platform); });
     connect(ListView3, &FoldersListView::removeRequested, this, [this](int selectedRow) {
         removeSelectedFolderEntry(m_state, m_platform, selectedRow);
     });

@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QWidget>
 
+class CountCommand;
 class Platform;
 class QGroupBox;
 class QPlainTextEdit;
@@ -22,7 +23,7 @@ class Form1 : public QWidget {
 public:
     Form1(MainWindowState& state, Platform& platform, QWidget* parent = nullptr);
 
-    // The start-up sequence, run once before the window is first shown.
+    // Form_Load: the start-up sequence, run once before the window is first shown.
     void formLoad();
     // Tests decide whether this start opens the maker's home page.
     void setHomePageDraw(PercentDraw draw) { m_homePageDraw = std::move(draw); }
@@ -55,6 +56,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The click handlers, each handing over to its command in the core library.
+    void PushButton1_Click();
+    void PushButton2_Click();
+    void PushButton3_Click();
+    void PushButton4_Click();
+    void PushButton5_Click();
+    void PushButton6_Click();
+    void PushButton9_Click();
+    void PushButton10_Click();
+    void PushButton11_Click();
+    void PushButton15_Click();
+    void PushButton21_Click();
+
     void createControls();
     void bindState();
     void connectCommands();
@@ -66,5 +80,6 @@ private:
     Platform& m_platform;
     SettingsStore m_settings;
     PercentDraw m_homePageDraw;
+    CountCommand* m_count = nullptr;
     QCursor m_customPointer;
 };
