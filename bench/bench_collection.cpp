@@ -9,6 +9,7 @@
 #include "collection/FolderWalk.h"
 #include "collection/ListResolution.h"
 #include "platform/Platform.h"
+#include "support/BestOfThree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,43 +68,6 @@ int makeTree(const QString& root, int files, int folders) {
     return made;
 }
 
-struct Timing {
-    double milliseconds = 0;
-    double longestStallMs = 0;
-    qsizetype count = 0;
-};
-
-// Runs `work` with a 1 ms timer armed and measures the longest gap between its ticks, which
-// is the longest time the event loop could not run.
-Timing measure(const std::function<qsizetype()>& work) {
-    Timing best;
-    best.milliseconds = 1e12;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer sinceTick;
-        qint64 longest = 0;
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.nsecsElapsed());
-            sinceTick.restart();
-        });
-        ticker.start();
-        QElapsedTimer clock;
-        clock.start();
-        sinceTick.start();
-        const qsizetype count = work();
-        const double elapsed = clock.nsecsElapsed() / 1e6;
-        longest = std::max(longest, sinceTick.nsecsElapsed());
-        ticker.stop();
-        if (elapsed < best.milliseconds) {
-            best.milliseconds = elapsed;
-            best.count = count;
-        }
-        best.longestStallMs = std::max(best.longestStallMs, longest / 1e6);
-    }
-    return best;
-}
-
 void benchmark(int files, int folders) {
     QTemporaryDir dir;
     const QString root = dir.path() + QStringLiteral("/collection");
@@ -114,24 +78,29 @@ void benchmark(int files, int folders) {
                 making.nsecsElapsed() / 1e6);
 
     CountingPlatform platform;
-    const Timing walk = measure([&] {
-        QStringList workList{root + u'/'};
-        GetSubDirectories2016(workList, true, platform);
-        return workList.size();
-    });
+    const Timing walk = measureBestOfThree([] {},
+                                           [&] {
+                                               QStringList workList{root + u'/'};
+                                               GetSubDirectories2016(workList, true, platform);
+                                               return workList.size();
+                                           });
     MainWindowState state;
     state.folders.append(root + u'/');
-    const Timing resolution = measure([&] {
-        CorrelateListviewsWrapper(state, platform);
-        return state.resolved.count();
-    });
-    const Timing find = measure([&] {
-        QProcess process;
-        process.start(QStringLiteral("find"), {root, QStringLiteral("-type"), QStringLiteral("f"),
-                                               QStringLiteral("-iname"), QStringLiteral("*.mp3")});
-        process.waitForFinished(-1);
-        return process.readAllStandardOutput().count('\n');
-    });
+    const Timing resolution = measureBestOfThree([] {},
+                                                 [&] {
+                                                     CorrelateListviewsWrapper(state, platform);
+                                                     return state.resolved.count();
+                                                 });
+    const Timing find =
+        measureBestOfThree([] {},
+                           [&] {
+                               QProcess process;
+                               process.start(QStringLiteral("find"),
+                                             {root, QStringLiteral("-type"), QStringLiteral("f"),
+                                              QStringLiteral("-iname"), QStringLiteral("*.mp3")});
+                               process.waitForFinished(-1);
+                               return process.readAllStandardOutput().count('\n');
+                           });
 
     std::printf("  walk        %8.1f ms  %6lld folders  longest stall %5.1f ms\n",
                 walk.milliseconds, static_cast<long long>(walk.count), walk.longestStallMs);

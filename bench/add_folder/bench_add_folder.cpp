@@ -10,6 +10,7 @@
 #include "app/MainWindowState.h"
 #include "app/ui/Form1.h"
 #include "platform/Platform.h"
+#include "support/BestOfThree.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 // Answers the folder picker with one folder and counts every message.
@@ -56,54 +58,32 @@ void makeTree(const QString& root, int files, int folders) {
             .open(QIODevice::WriteOnly);
 }
 
-struct Timing {
-    double milliseconds = 1e12;
-    double longestStallMs = 0;
-    qsizetype files = 0;
-};
-
 Timing measureAddAll(const QString& root) {
-    Timing best;
-    for (int run = 0; run < 3; ++run) {
-        FixedFolderPlatform platform;
-        platform.folder = root;
-        MainWindowState state;
-        Form1 window(state, platform);
-        window.show();
-        QApplication::processEvents();
-
-        QElapsedTimer sinceTick;
-        qint64 longest = 0;
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.nsecsElapsed());
-            sinceTick.restart();
+    FixedFolderPlatform platform;
+    platform.folder = root;
+    std::optional<MainWindowState> state;
+    std::optional<Form1> window;
+    const Timing timing = measureBestOfThree(
+        [&] {
+            window.reset();
+            state.emplace();
+            window.emplace(*state, platform);
+            window->show();
+            QApplication::processEvents();
+        },
+        [&] {
+            window->PushButton2->click();
+            QApplication::processEvents(); // the list's last layout and paint
+            return state->files.count();
         });
-        ticker.start();
-        QElapsedTimer clock;
-        clock.start();
-        sinceTick.start();
-        window.PushButton2->click();
-        QApplication::processEvents(); // the list's last layout and paint
-        const double elapsed = clock.nsecsElapsed() / 1e6;
-        longest = std::max(longest, sinceTick.nsecsElapsed());
-        ticker.stop();
-
-        if (elapsed < best.milliseconds) {
-            best.milliseconds = elapsed;
-            best.files = state.files.count();
-        }
-        best.longestStallMs = std::max(best.longestStallMs, longest / 1e6);
-        if (platform.messages != 0)
-            std::printf("  (%d messages were shown)\n", platform.messages);
-    }
-    return best;
+    if (platform.messages != 0)
+        std::printf("  (%d messages were shown)\n", platform.messages);
+    return timing;
 }
 
 void report(const char* shape, const Timing& timing) {
     std::printf("  %-28s %8.1f ms  %6lld files listed  longest stall %6.1f ms\n", shape,
-                timing.milliseconds, static_cast<long long>(timing.files), timing.longestStallMs);
+                timing.milliseconds, static_cast<long long>(timing.count), timing.longestStallMs);
 }
 } // namespace
 

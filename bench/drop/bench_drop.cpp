@@ -10,6 +10,8 @@
 #include "collection/ListDrop.h"
 #include "platform/Platform.h"
 
+#include "support/BestOfThree.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,45 +39,9 @@ public:
     bool setClipboardText(const QString&) override { return true; }
 };
 
-struct Timing {
-    double milliseconds = 1e12;
-    double longestStallMs = 0;
-    qsizetype entries = 0;
-};
-
-// Runs `work` three times with a 1 ms timer armed; the longest gap between its ticks is the
-// longest time the window could not react.
-Timing measure(const std::function<void()>& prepare, const std::function<qsizetype()>& work) {
-    Timing best;
-    for (int run = 0; run < 3; ++run) {
-        prepare();
-        QElapsedTimer sinceTick;
-        qint64 longest = 0;
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.nsecsElapsed());
-            sinceTick.restart();
-        });
-        ticker.start();
-        QElapsedTimer clock;
-        clock.start();
-        sinceTick.start();
-        const qsizetype entries = work();
-        const double elapsed = clock.nsecsElapsed() / 1e6;
-        longest = std::max(longest, sinceTick.nsecsElapsed());
-        if (elapsed < best.milliseconds) {
-            best.milliseconds = elapsed;
-            best.entries = entries;
-        }
-        best.longestStallMs = std::max(best.longestStallMs, longest / 1e6);
-    }
-    return best;
-}
-
 void report(const char* what, const Timing& timing) {
     std::printf("  %-34s %8.1f ms  %6lld entries  longest stall %5.1f ms\n", what,
-                timing.milliseconds, static_cast<long long>(timing.entries), timing.longestStallMs);
+                timing.milliseconds, static_cast<long long>(timing.count), timing.longestStallMs);
 }
 } // namespace
 
@@ -106,19 +72,19 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
     };
     std::printf("%d files\n", files);
-    report("files onto the files list", measure(clearLists, [&] {
+    report("files onto the files list", measureBestOfThree(clearLists, [&] {
                dropOnFilesList(state, platform, paths);
                return state.files.count();
            }));
-    report("their folder onto the files list", measure(clearLists, [&] {
+    report("their folder onto the files list", measureBestOfThree(clearLists, [&] {
                dropOnFilesList(state, platform, {folder});
                return state.files.count();
            }));
-    report("files onto the folders list", measure(clearLists, [&] {
+    report("files onto the folders list", measureBestOfThree(clearLists, [&] {
                dropOnFoldersList(state, platform, paths);
                return state.folders.count();
            }));
-    report("their folder onto the folders list", measure(clearLists, [&] {
+    report("their folder onto the folders list", measureBestOfThree(clearLists, [&] {
                dropOnFoldersList(state, platform, {folder});
                return state.folders.count();
            }));
