@@ -24,13 +24,6 @@
 namespace {
 const QString Prompt = QStringLiteral("Please select folder:");
 
-QStringList paths(const TempTree& tree, const QStringList& relative) {
-    QStringList full;
-    for (const QString& path : relative)
-        full.append(tree.path(path));
-    return full;
-}
-
 // Songs beside the things the scan must leave out, and two levels of sub-folders.
 void makeCollection(TempTree& tree) {
     QVERIFY(tree.file("top/b.mp3"));
@@ -93,9 +86,9 @@ private slots:
         QCOMPARE(platform.folderRequests.first().prompt, Prompt);
         QCOMPARE(platform.folderRequests.first().initialFolder, QString());
         const QStringList files =
-            QStringList{"/kept/first.mp3", tree.path("top/b.mp3")} + paths(tree, CollectionSongs);
+            QStringList{"/kept/first.mp3", tree.path("top/b.mp3")} + tree.paths(CollectionSongs);
         QCOMPARE(state.files.texts(), files);
-        QCOMPARE(state.resolved.texts(), files + paths(tree, {"top/Other/f.mp3"}));
+        QCOMPARE(state.resolved.texts(), files + tree.paths({"top/Other/f.mp3"}));
         QCOMPARE(state.folders.texts(), QStringList{tree.path("top/Other/")});
         QCOMPARE(state.pointer(), WindowPointer::Default);
         QVERIFY(platform.messages.isEmpty());
@@ -126,14 +119,14 @@ private slots:
         TempTree tree;
         makeCollection(tree);
         UnopenableFiles folders;
-        folders.unopenable = paths(tree, {"top/b.mp3", "top/sub/c.mp3"});
+        folders.unopenable = tree.paths({"top/b.mp3", "top/sub/c.mp3"});
         MainWindowState state;
         ScriptedPlatform platform;
         platform.folderAnswers.enqueue(tree.path("top"));
         SettingsStore settings;
         addAllMp3FilesInFolder(state, platform, settings, folders);
-        QCOMPARE(state.files.texts(), paths(tree, {"top/.kept.mp3", "top/A.MP3", "top/Other/f.mp3",
-                                                   "top/sub/deeper/e.mp3"}));
+        QCOMPARE(state.files.texts(), tree.paths({"top/.kept.mp3", "top/A.MP3", "top/Other/f.mp3",
+                                                  "top/sub/deeper/e.mp3"}));
     }
 
     void addAllReportsAnUnreadableAttributeAndStillAddsTheFile() {
@@ -146,7 +139,7 @@ private slots:
         platform.folderAnswers.enqueue(tree.path("top"));
         SettingsStore settings;
         addAllMp3FilesInFolder(state, platform, settings, folders);
-        QCOMPARE(state.files.texts(), paths(tree, CollectionSongs));
+        QCOMPARE(state.files.texts(), tree.paths(CollectionSongs));
         const auto boxes = platform.errorBoxes();
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes.first().text.contains(QLatin1String(ErrorLocation::AddAllFilesInFolder) +
@@ -174,7 +167,7 @@ private slots:
         addAllMp3FilesInFolder(state, platform, afterRestart);
         QCOMPARE(platform.folderRequests.size(), 2);
         QCOMPARE(platform.folderRequests.at(1).initialFolder, tree.path("empty"));
-        QCOMPARE(state.files.texts(), paths(tree, {"top/a.mp3"}));
+        QCOMPARE(state.files.texts(), tree.paths({"top/a.mp3"}));
         QCOMPARE(afterRestart.read(QStringLiteral("LastFolder")), tree.path("top"));
     }
 
@@ -202,7 +195,7 @@ private slots:
         platform.folderAnswers.enqueue(tree.path("top"));
         UnwritableStore settings;
         addAllMp3FilesInFolder(state, platform, settings);
-        QCOMPARE(state.files.texts(), paths(tree, {"top/a.mp3"}));
+        QCOMPARE(state.files.texts(), tree.paths({"top/a.mp3"}));
         const auto boxes = platform.errorBoxes();
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes.first().text.contains(QLatin1String(ErrorLocation::AddAllFilesInFolder) +
@@ -263,8 +256,8 @@ private slots:
         QVERIFY(pointers.size() >= 2);
         QVERIFY(platform.messages.isEmpty());
         if (appended != u"/") {
-            QCOMPARE(state.resolved.texts(), QStringList{"/kept/one.mp3"} +
-                                                 paths(tree, {"top/sub/a.mp3", "top/sub/a.mp3"}));
+            QCOMPARE(state.resolved.texts(),
+                     QStringList{"/kept/one.mp3"} + tree.paths({"top/sub/a.mp3", "top/sub/a.mp3"}));
         }
     }
 
@@ -307,8 +300,8 @@ private slots:
         QCOMPARE(state.folders.texts(), expected);
         // Each listed folder resolves its own tree again: nothing is de-duplicated.
         QCOMPARE(state.resolved.texts(),
-                 paths(tree, {"top/b/x.mp3", "top/A/B/y.mp3", "top/A/B/y.mp3", "top/b/x.mp3",
-                              "top/A/B/y.mp3"}));
+                 tree.paths({"top/b/x.mp3", "top/A/B/y.mp3", "top/A/B/y.mp3", "top/b/x.mp3",
+                             "top/A/B/y.mp3"}));
         QCOMPARE(state.pointer(), WindowPointer::Default);
         QVERIFY(platform.messages.isEmpty());
     }
@@ -382,20 +375,20 @@ private slots:
         platform.openAnswers.enqueue({tree.path("top/sub/a.mp3")});
         form.PushButton5->click();
         QCOMPARE(platform.openDialogs.size(), 1);
-        QCOMPARE(state.files.texts(), paths(tree, {"top/sub/a.mp3"}));
+        QCOMPARE(state.files.texts(), tree.paths({"top/sub/a.mp3"}));
 
         platform.folderAnswers.enqueue(tree.path("top"));
         form.PushButton2->click();
-        QCOMPARE(state.files.texts(), paths(tree, {"top/sub/a.mp3", "top/sub/a.mp3"}));
+        QCOMPARE(state.files.texts(), tree.paths({"top/sub/a.mp3", "top/sub/a.mp3"}));
         QCOMPARE(SettingsStore().read(QStringLiteral("LastFolder")), tree.path("top"));
 
         platform.folderAnswers.enqueue(tree.path("top"));
         form.PushButton15->click();
-        QCOMPARE(state.folders.texts(), paths(tree, {"top/"}));
+        QCOMPARE(state.folders.texts(), tree.paths({"top/"}));
 
         platform.folderAnswers.enqueue(tree.path("top"));
         form.PushButton21->click();
-        QCOMPARE(state.folders.texts(), paths(tree, {"top/", "top/", "top/sub/"}));
+        QCOMPARE(state.folders.texts(), tree.paths({"top/", "top/", "top/sub/"}));
         QCOMPARE(platform.folderRequests.size(), 3);
         QCOMPARE(state.resolved.count(), 2 + 3);
         QVERIFY(platform.messages.isEmpty());

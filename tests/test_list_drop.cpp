@@ -13,13 +13,6 @@
 #include <cerrno>
 
 namespace {
-QStringList paths(const TempTree& tree, const QStringList& relative) {
-    QStringList full;
-    for (const QString& path : relative)
-        full.append(tree.path(path));
-    return full;
-}
-
 // The resolved list holds this until the next rebuild.
 const QString Stale = QStringLiteral("/stale.mp3");
 
@@ -62,8 +55,8 @@ private slots:
 
         const QStringList expected =
             QStringList{"/earlier.mp3"} +
-            paths(tree, {"Music/.kept.mp3", "Music/a.mp3", "Music/B.txt", "Music/cover.jpg",
-                         "Music/README", "Music/disc 2/c.mp3"});
+            tree.paths({"Music/.kept.mp3", "Music/a.mp3", "Music/B.txt", "Music/cover.jpg",
+                        "Music/README", "Music/disc 2/c.mp3"});
         QCOMPARE(state.files.texts(), expected);
         QCOMPARE(state.resolved.texts(), expected); // rebuilt: the files list as it is
         QCOMPARE(state.pointer(), WindowPointer::Default);
@@ -89,8 +82,8 @@ private slots:
         QVERIFY(tree.file("loose.mp3"));
         MainWindowState state;
         ScriptedPlatform platform;
-        dropOnFilesList(state, platform, paths(tree, {"two", "loose.mp3", "one"}));
-        QCOMPARE(state.files.texts(), paths(tree, {"two/b.mp3", "loose.mp3", "one/a.mp3"}));
+        dropOnFilesList(state, platform, tree.paths({"two", "loose.mp3", "one"}));
+        QCOMPARE(state.files.texts(), tree.paths({"two/b.mp3", "loose.mp3", "one/a.mp3"}));
     }
 
     void aHiddenFolderIsOneEntryOnEitherList() {
@@ -120,11 +113,11 @@ private slots:
         ScriptedPlatform platform;
         QSignalSpy pointer(&state, &MainWindowState::pointerChanged);
 
-        dropOnFoldersList(state, platform, paths(tree, {"Music", "single.mp3"}));
+        dropOnFoldersList(state, platform, tree.paths({"Music", "single.mp3"}));
 
         QCOMPARE(state.folders.texts(),
                  QStringList{"/kept/"} +
-                     paths(tree, {"Music/a.mp3", "Music/sub/b.mp3", "single.mp3"}));
+                     tree.paths({"Music/a.mp3", "Music/sub/b.mp3", "single.mp3"}));
         QCOMPARE(state.resolved.texts(), QStringList{Stale});
         QCOMPARE(pointer.count(), 0);
     }
@@ -174,7 +167,7 @@ private slots:
         dropOnFilesList(state, platform, {tree.path("Music")}, folderSystem);
         // The file whose attributes could not be read was listed and opened a moment before:
         // it is taken, as the resolution takes it.
-        QCOMPARE(state.files.texts(), paths(tree, {"Music/a.mp3", "Music/vanishing/c.mp3"}));
+        QCOMPARE(state.files.texts(), tree.paths({"Music/a.mp3", "Music/vanishing/c.mp3"}));
         QVERIFY(platform.messages.isEmpty());
     }
 
@@ -207,7 +200,7 @@ private slots:
         // The walk lets events run; the user empties the list meanwhile.
         folderSystem.beforeSubFolderListing = [&](const QString&) { state.files.clear(); };
         dropOnFilesList(state, platform, {tree.path("Music")}, folderSystem);
-        QCOMPARE(state.files.texts(), paths(tree, {"Music/a.mp3", "Music/sub/b.mp3"}));
+        QCOMPARE(state.files.texts(), tree.paths({"Music/a.mp3", "Music/sub/b.mp3"}));
         QCOMPARE(state.resolved.texts(), state.files.texts());
     }
 };

@@ -14,13 +14,6 @@
 #include <cerrno>
 
 namespace {
-QStringList paths(const TempTree& tree, const QStringList& relative) {
-    QStringList full;
-    for (const QString& path : relative)
-        full.append(tree.path(path));
-    return full;
-}
-
 // A small collection: top holds songs directly and in a sub-folder.
 void makeCollection(TempTree& tree) {
     QVERIFY(tree.file("top/b.mp3"));
@@ -99,8 +92,8 @@ private slots:
         state.folders.append(tree.path("top/"));
         ScriptedPlatform platform;
         CorrelateListviewsWrapper(state, platform);
-        QCOMPARE(state.resolved.texts(), paths(tree, {"top/z.mp3", "top/a/a1.mp3", "top/B/b1.Mp3",
-                                                      "top/B/b2.mp3", "top/a/deep/d.mp3"}));
+        QCOMPARE(state.resolved.texts(), tree.paths({"top/z.mp3", "top/a/a1.mp3", "top/B/b1.Mp3",
+                                                     "top/B/b2.mp3", "top/a/deep/d.mp3"}));
         QVERIFY(platform.messages.isEmpty());
     }
 
@@ -117,7 +110,7 @@ private slots:
         ScriptedPlatform platform;
         CorrelateListviewsWrapper(state, platform);
         QCOMPARE(state.resolved.texts(),
-                 paths(tree, {"top/.kept.mp3", "top/.link.mp3", "top/song.mp3"}));
+                 tree.paths({"top/.kept.mp3", "top/.link.mp3", "top/song.mp3"}));
     }
 
     void mixedAndDuplicatedEntriesAreAllResolved() {
@@ -129,9 +122,9 @@ private slots:
                                          tree.path("top/sub/"), tree.path("top/")});
         ScriptedPlatform platform;
         CorrelateListviewsWrapper(state, platform);
-        const QStringList top = paths(tree, {"top/A.MP3", "top/b.mp3", "top/sub/c.mp3"});
-        QCOMPARE(state.resolved.texts(), paths(tree, {"loose/one.mp3", "top/b.mp3"}) + top +
-                                             paths(tree, {"loose/one.mp3", "top/sub/c.mp3"}) + top);
+        const QStringList top = tree.paths({"top/A.MP3", "top/b.mp3", "top/sub/c.mp3"});
+        QCOMPARE(state.resolved.texts(), tree.paths({"loose/one.mp3", "top/b.mp3"}) + top +
+                                             tree.paths({"loose/one.mp3", "top/sub/c.mp3"}) + top);
     }
 
     void foldersThatAreNotThereAreSkippedSilently() {
@@ -142,7 +135,7 @@ private slots:
             QStringList{"", tree.path("deleted/"), tree.path("top/b.mp3"), tree.path("loose/")});
         ScriptedPlatform platform;
         CorrelateListviewsWrapper(state, platform);
-        QCOMPARE(state.resolved.texts(), paths(tree, {"loose/one.mp3"}));
+        QCOMPARE(state.resolved.texts(), tree.paths({"loose/one.mp3"}));
         QVERIFY(platform.messages.isEmpty());
     }
 
@@ -161,7 +154,7 @@ private slots:
         state.folders.append(written.arg(tree.root()));
         ScriptedPlatform platform;
         CorrelateListviewsWrapper(state, platform);
-        QCOMPARE(state.resolved.texts(), paths(tree, {"top/A.MP3", "top/b.mp3", "top/sub/c.mp3"}));
+        QCOMPARE(state.resolved.texts(), tree.paths({"top/A.MP3", "top/b.mp3", "top/sub/c.mp3"}));
     }
 
     void anUnreadableSubFolderContributesNothing() {
@@ -173,7 +166,7 @@ private slots:
         state.folders.append(tree.path("top"));
         ScriptedPlatform platform;
         CorrelateListviewsWrapper(state, platform, folders);
-        QCOMPARE(state.resolved.texts(), paths(tree, {"top/A.MP3", "top/b.mp3"}));
+        QCOMPARE(state.resolved.texts(), tree.paths({"top/A.MP3", "top/b.mp3"}));
         QVERIFY(platform.messages.isEmpty());
     }
 
@@ -186,7 +179,7 @@ private slots:
         state.folders.append(QStringList{tree.path("top"), tree.path("loose/")});
         ScriptedPlatform platform;
         CorrelateListviewsWrapper(state, platform, folders);
-        QCOMPARE(state.resolved.texts(), paths(tree, {"top/sub/c.mp3", "loose/one.mp3"}));
+        QCOMPARE(state.resolved.texts(), tree.paths({"top/sub/c.mp3", "loose/one.mp3"}));
         const auto boxes = platform.errorBoxes();
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes.first().text.contains(QLatin1String(ErrorLocation::CorrelateListviews) +
@@ -203,7 +196,7 @@ private slots:
         state.folders.append(tree.path("top"));
         ScriptedPlatform platform;
         CorrelateListviewsWrapper(state, platform, folders);
-        QCOMPARE(state.resolved.texts(), paths(tree, {"top/A.MP3", "top/b.mp3", "top/sub/c.mp3"}));
+        QCOMPARE(state.resolved.texts(), tree.paths({"top/A.MP3", "top/b.mp3", "top/sub/c.mp3"}));
         const auto boxes = platform.errorBoxes();
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes.first().text.startsWith(QString::fromLocal8Bit(strerror(ENOENT))));

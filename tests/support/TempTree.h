@@ -18,6 +18,12 @@ public:
     // The root, without a trailing "/".
     QString root() const { return m_dir.path(); }
     QString path(const QString& relative) const { return root() + u'/' + relative; }
+    QStringList paths(const QStringList& relative) const {
+        QStringList full;
+        for (const QString& each : relative)
+            full.append(path(each));
+        return full;
+    }
     QByteArray rawPath(const QByteArray& relative) const;
 
     // Each creates what is missing of the path's folders first; false on failure.
