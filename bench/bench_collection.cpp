@@ -9,6 +9,7 @@
 #include "collection/FolderWalk.h"
 #include "collection/ListResolution.h"
 #include "platform/Platform.h"
+#include "support/BenchPlatform.h"
 #include "support/BestOfThree.h"
 
 #include <QCoreApplication>
@@ -24,21 +25,6 @@
 #include <functional>
 
 namespace {
-class CountingPlatform : public Platform {
-public:
-    int messages = 0;
-    MessageAnswer showMessage(const MessageRequest&) override {
-        ++messages;
-        return MessageAnswer::Ok;
-    }
-    QStringList chooseFilesToOpen(const FileDialogRequest&) override { return {}; }
-    QString chooseFileToSave(const FileDialogRequest&) override { return {}; }
-    QString browseForFolder(const QString&, const QString&) override { return {}; }
-    bool openUrl(const QUrl&) override { return false; }
-    bool clearClipboard() override { return true; }
-    bool setClipboardText(const QString&) override { return true; }
-};
-
 // Three levels (artists, albums, discs) holding `folders` folders, with `files` songs spread
 // evenly over them, plus one cover picture per folder. Returns the number of songs made.
 int makeTree(const QString& root, int files, int folders) {
@@ -77,7 +63,7 @@ void benchmark(int files, int folders) {
     std::printf("\n%d songs in %d folders (made in %.0f ms)\n", songs, folders,
                 making.nsecsElapsed() / 1e6);
 
-    CountingPlatform platform;
+    BenchPlatform platform;
     const Timing walk = measureBestOfThree([] {},
                                            [&] {
                                                QStringList workList{root + u'/'};
@@ -109,8 +95,8 @@ void benchmark(int files, int folders) {
                 resolution.longestStallMs);
     std::printf("  find        %8.1f ms  %6lld songs\n", find.milliseconds,
                 static_cast<long long>(find.count));
-    if (platform.messages != 0)
-        std::printf("  (%d messages were shown)\n", platform.messages);
+    if (!platform.texts.isEmpty())
+        std::printf("  (%d messages were shown)\n", int(platform.texts.size()));
 }
 } // namespace
 

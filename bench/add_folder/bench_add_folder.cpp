@@ -10,6 +10,7 @@
 #include "app/MainWindowState.h"
 #include "app/ui/Form1.h"
 #include "platform/Platform.h"
+#include "support/BenchPlatform.h"
 #include "support/BestOfThree.h"
 
 #include <QApplication>
@@ -25,23 +26,6 @@
 #include <optional>
 
 namespace {
-// Answers the folder picker with one folder and counts every message.
-class FixedFolderPlatform : public Platform {
-public:
-    QString folder;
-    int messages = 0;
-    MessageAnswer showMessage(const MessageRequest&) override {
-        ++messages;
-        return MessageAnswer::Ok;
-    }
-    QStringList chooseFilesToOpen(const FileDialogRequest&) override { return {}; }
-    QString chooseFileToSave(const FileDialogRequest&) override { return {}; }
-    QString browseForFolder(const QString&, const QString&) override { return folder; }
-    bool openUrl(const QUrl&) override { return false; }
-    bool clearClipboard() override { return true; }
-    bool setClipboardText(const QString&) override { return true; }
-};
-
 // `files` empty songs: spread over artist/album folders, or all in `root` when folders is 0.
 void makeTree(const QString& root, int files, int folders) {
     QStringList all{root};
@@ -59,7 +43,7 @@ void makeTree(const QString& root, int files, int folders) {
 }
 
 Timing measureAddAll(const QString& root) {
-    FixedFolderPlatform platform;
+    BenchPlatform platform;
     platform.folder = root;
     std::optional<MainWindowState> state;
     std::optional<Form1> window;
@@ -76,8 +60,8 @@ Timing measureAddAll(const QString& root) {
             QApplication::processEvents(); // the list's last layout and paint
             return state->files.count();
         });
-    if (platform.messages != 0)
-        std::printf("  (%d messages were shown)\n", platform.messages);
+    if (!platform.texts.isEmpty())
+        std::printf("  (%d messages were shown)\n", int(platform.texts.size()));
     return timing;
 }
 

@@ -8,7 +8,7 @@
 #include "counting/DurationNumber.h"
 #include "counting/TextFiles.h"
 #include "counting/ToolStaging.h"
-#include "platform/Platform.h"
+#include "support/BenchPlatform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,21 +20,6 @@
 #include <cstdio>
 
 namespace {
-class QuietPlatform : public Platform {
-public:
-    QStringList texts;
-    MessageAnswer showMessage(const MessageRequest& request) override {
-        texts << request.text;
-        return MessageAnswer::Ok;
-    }
-    QStringList chooseFilesToOpen(const FileDialogRequest&) override { return {}; }
-    QString chooseFileToSave(const FileDialogRequest&) override { return {}; }
-    QString browseForFolder(const QString&, const QString&) override { return {}; }
-    bool openUrl(const QUrl&) override { return false; }
-    bool clearClipboard() override { return true; }
-    bool setClipboardText(const QString&) override { return true; }
-};
-
 void fail(const char* what) {
     std::fprintf(stderr, "bench_count: %s\n", what);
     std::exit(1);
@@ -86,7 +71,7 @@ Timed runBatchDirectly(const QStringList& songs, const QString& folder) {
 }
 
 Timed runCount(const QStringList& songs) {
-    QuietPlatform platform;
+    BenchPlatform platform;
     MainWindowState state;
     state.resolved.append(songs);
     CountCommand command(state, platform);

@@ -10,6 +10,7 @@
 #include "collection/ListDrop.h"
 #include "platform/Platform.h"
 
+#include "support/BenchPlatform.h"
 #include "support/BestOfThree.h"
 
 #include <QApplication>
@@ -24,21 +25,6 @@
 #include <functional>
 
 namespace {
-class CountingPlatform : public Platform {
-public:
-    int messages = 0;
-    MessageAnswer showMessage(const MessageRequest&) override {
-        ++messages;
-        return MessageAnswer::Ok;
-    }
-    QStringList chooseFilesToOpen(const FileDialogRequest&) override { return {}; }
-    QString chooseFileToSave(const FileDialogRequest&) override { return {}; }
-    QString browseForFolder(const QString&, const QString&) override { return {}; }
-    bool openUrl(const QUrl&) override { return false; }
-    bool clearClipboard() override { return true; }
-    bool setClipboardText(const QString&) override { return true; }
-};
-
 void report(const char* what, const Timing& timing) {
     std::printf("  %-34s %8.1f ms  %6lld entries  longest stall %5.1f ms\n", what,
                 timing.milliseconds, static_cast<long long>(timing.count), timing.longestStallMs);
@@ -58,7 +44,7 @@ int main(int argc, char** argv) {
         QFile(paths.last()).open(QIODevice::WriteOnly);
     }
 
-    CountingPlatform platform;
+    BenchPlatform platform;
     MainWindowState state;
     Form1 window(state, platform);
     state.files.addColumn(QStringLiteral("MP3 File(s)"));
@@ -88,7 +74,7 @@ int main(int argc, char** argv) {
                dropOnFoldersList(state, platform, {folder});
                return state.folders.count();
            }));
-    if (platform.messages != 0)
-        std::printf("  (%d messages were shown)\n", platform.messages);
+    if (!platform.texts.isEmpty())
+        std::printf("  (%d messages were shown)\n", int(platform.texts.size()));
     return 0;
 }

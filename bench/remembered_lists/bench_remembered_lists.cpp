@@ -8,7 +8,7 @@
 #include "app/RememberedLists.h"
 #include "app/SettingsStore.h"
 #include "app/ui/Form1.h"
-#include "platform/Platform.h"
+#include "support/BenchPlatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,24 +19,7 @@
 
 #include <cstdio>
 
-namespace {
-
-// Prints whatever would have been shown; a benchmark must not stop at a dialog.
-class PrintingPlatform : public Platform {
-public:
-    MessageAnswer showMessage(const MessageRequest& request) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
-        return MessageAnswer::No;
-    }
-    QStringList chooseFilesToOpen(const FileDialogRequest&) override { return {}; }
-    QString chooseFileToSave(const FileDialogRequest&) override { return {}; }
-    QString browseForFolder(const QString&, const QString&) override { return {}; }
-    bool openUrl(const QUrl&) override { return true; }
-    bool clearClipboard() override { return true; }
-    bool setClipboardText(const QString&) override { return true; }
-};
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char* argv[]) {
     QTemporaryDir config;
@@ -64,7 +47,7 @@ int main(int argc, char* argv[]) {
     settings.write(QLatin1String(SettingsKey::Folders), QStringLiteral("/no/such/folder/;"));
     settings.write(QLatin1String(SettingsKey::SampleSnapshot), QStringLiteral("recorded"));
 
-    PrintingPlatform platform;
+    BenchPlatform platform;
     MainWindowState state;
     Form1 window(state, platform);
     window.setHomePageDraw([] { return 1; });
@@ -88,6 +71,8 @@ int main(int argc, char* argv[]) {
     QueryUnload(state, platform, settings, [] {});
     const qint64 saveMs = timer.elapsed();
 
+    for (const QString& text : platform.texts)
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
     std::printf("%d remembered files: start-up sequence %lld ms, first show %lld ms, "
                 "save on closing %lld ms (settings file %lld bytes)\n",
                 count, startUpMs, showMs, saveMs, QFileInfo(SettingsStore::fileName()).size());
