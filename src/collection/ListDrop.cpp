@@ -6,11 +6,9 @@
 #include "collection/FolderSystem.h"
 #include "collection/FolderWalk.h"
 #include "collection/ListResolution.h"
+#include "collection/PeriodicYield.h"
 #include "collection/WorkListFiles.h"
 #include "platform/Platform.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 namespace {
 
@@ -31,24 +29,22 @@ public:
 // and pending window events run, so a drop of thousands of files leaves the window responsive.
 class DroppedEntries {
 public:
-    explicit DroppedEntries(PathListModel& target) : m_target(target) { m_clock.start(); }
+    explicit DroppedEntries(PathListModel& target) : m_target(target) {}
 
     void add(const QString& entry) {
         m_pending.append(entry);
-        if (m_clock.elapsed() >= YieldIntervalMs) {
+        if (m_yield.isDue()) {
             flush();
-            QCoreApplication::processEvents();
-            m_clock.restart();
+            m_yield.yieldNow();
         }
     }
 
     void flush() { m_target.append(std::exchange(m_pending, {})); }
 
 private:
-    static constexpr qint64 YieldIntervalMs = 15;
     PathListModel& m_target;
     QStringList m_pending;
-    QElapsedTimer m_clock;
+    PeriodicYield m_yield;
 };
 
 void appendDroppedPaths(PathListModel& target, Platform& platform, const QStringList& paths,

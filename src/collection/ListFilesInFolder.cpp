@@ -2,6 +2,7 @@
 #include "collection/FileTests.h"
 #include "collection/NameOrder.h"
 #include "collection/OpenAt.h"
+#include "collection/PeriodicYield.h"
 #include "collection/WildcardPattern.h"
 
 #include <QFile>
@@ -10,8 +11,10 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
     const WildcardPattern wanted(pattern);
     DirectoryReader reader(folder);
     QStringList names;
+    PeriodicYield yield; // a folder may hold tens of thousands of files
     DirectoryReader::Entry entry;
     while (reader.next(entry)) {
+        yield.yieldWhenDue();
         if (entry.type == DT_DIR)
             continue;
         const QString name = QFile::decodeName(entry.name);

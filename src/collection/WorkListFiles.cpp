@@ -4,9 +4,7 @@
 #include "collection/FileTests.h"
 #include "collection/FolderSystem.h"
 #include "collection/NormalizePath.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "collection/PeriodicYield.h"
 
 namespace {
 constexpr int HiddenArchiveOnly = FileAttribute::Hidden | FileAttribute::Archive;
@@ -15,16 +13,15 @@ constexpr int HiddenArchiveOnly = FileAttribute::Hidden | FileAttribute::Archive
 // and lets pending window events run.
 class BatchingYield {
 public:
-    explicit BatchingYield(const PathBatchSink& deliver) : m_deliver(deliver) { m_clock.start(); }
+    explicit BatchingYield(const PathBatchSink& deliver) : m_deliver(deliver) {}
 
     void add(const QString& path) { m_batch.append(path); }
 
     void yieldWhenDue() {
-        if (m_clock.elapsed() < YieldIntervalMs)
+        if (!m_yield.isDue())
             return;
         flush();
-        QCoreApplication::processEvents();
-        m_clock.restart();
+        m_yield.yieldNow();
     }
 
     void flush() {
@@ -35,10 +32,9 @@ public:
     }
 
 private:
-    static constexpr qint64 YieldIntervalMs = 15;
     const PathBatchSink& m_deliver;
     QStringList m_batch;
-    QElapsedTimer m_clock;
+    PeriodicYield m_yield;
 };
 } // namespace
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+// Lets pending window events run once at least 15 ms have passed since the last time, so a long
+// loop over a big folder keeps the window responsive without paying for a yield per item.
+class PeriodicYield {
+public:
+    PeriodicYield() { m_clock.start(); }
+
+    bool isDue() const { return m_clock.elapsed() >= IntervalMs; }
+
+    void yieldNow() {
+        QCoreApplication::processEvents();
+        m_clock.restart();
+    }
+
+    void yieldWhenDue() {
+        if (isDue())
+            yieldNow();
+    }
+
+private:
+    static constexpr qint64 IntervalMs = 15;
+    QElapsedTimer m_clock;
+};
