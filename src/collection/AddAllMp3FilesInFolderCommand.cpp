@@ -4,7 +4,7 @@
 #include "app/ErrorTrap.h"
 #include "app/MainWindowState.h"
 #include "app/SettingsStore.h"
-#include "collection/BrowseForFolder.h"
+#include "collection/ChooseRememberedFolder.h"
 #include "collection/FolderSystem.h"
 #include "collection/FolderWalk.h"
 #include "collection/ListResolution.h"
@@ -20,12 +20,7 @@ void addAllMp3FilesInFolder(MainWindowState& state, Platform& platform, Settings
     ErrorTrap trap(platform, ErrorLocation::AddAllFilesInFolder);
     QString extension;
     trap.step(100, [&] { extension = QStringLiteral("mp3"); });
-    QString lastFolder;
-    trap.step(102, [&] { lastFolder = settings.read(lastFolderKey); });
-    QString folder;
-    trap.step(104, [&] {
-        folder = BrowseForFolder(platform, QLatin1String(FolderPickerPrompt), lastFolder);
-    });
+    const QString folder = ChooseRememberedFolder(trap, 102, platform, settings, lastFolderKey);
     if (folder.isEmpty()) // 106: nothing chosen, nothing stored, nothing rebuilt
         return;
 

@@ -4,7 +4,7 @@
 #include "app/ErrorTrap.h"
 #include "app/MainWindowState.h"
 #include "app/SettingsStore.h"
-#include "collection/BrowseForFolder.h"
+#include "collection/ChooseRememberedFolder.h"
 #include "collection/FolderSystem.h"
 #include "collection/ListResolution.h"
 #include "collection/NormalizePath.h"
@@ -16,13 +16,8 @@ void addFolder(MainWindowState& state, Platform& platform, SettingsStore& settin
 void addFolder(MainWindowState& state, Platform& platform, SettingsStore& settings,
                FolderSystem& folderSystem) {
     ErrorTrap trap(platform, ErrorLocation::AddFolder);
-    QString lastFolderDot;
-    trap.step(100,
-              [&] { lastFolderDot = settings.read(QLatin1String(SettingsKey::LastFolderDot)); });
-    QString folder;
-    trap.step(102, [&] {
-        folder = BrowseForFolder(platform, QLatin1String(FolderPickerPrompt), lastFolderDot);
-    });
+    const QString folder = ChooseRememberedFolder(trap, 100, platform, settings,
+                                                  QLatin1String(SettingsKey::LastFolderDot));
 
     if (!folder.isEmpty()) { // 104: a cancel goes straight to the rebuild
         trap.step(106, [&] { state.setPointer(WindowPointer::Hourglass); });

@@ -4,7 +4,7 @@
 #include "app/ErrorTrap.h"
 #include "app/MainWindowState.h"
 #include "app/SettingsStore.h"
-#include "collection/BrowseForFolder.h"
+#include "collection/ChooseRememberedFolder.h"
 #include "collection/FolderSystem.h"
 #include "collection/FolderWalk.h"
 #include "collection/ListResolution.h"
@@ -17,13 +17,8 @@ void addAllSubfoldersInFolder(MainWindowState& state, Platform& platform, Settin
 void addAllSubfoldersInFolder(MainWindowState& state, Platform& platform, SettingsStore& settings,
                               FolderSystem& folderSystem) {
     ErrorTrap trap(platform, ErrorLocation::AddSubfolders);
-    QString lastFolderDot;
-    trap.step(100,
-              [&] { lastFolderDot = settings.read(QLatin1String(SettingsKey::LastFolderDot)); });
-    QString folder;
-    trap.step(102, [&] {
-        folder = BrowseForFolder(platform, QLatin1String(FolderPickerPrompt), lastFolderDot);
-    });
+    QString folder = ChooseRememberedFolder(trap, 100, platform, settings,
+                                            QLatin1String(SettingsKey::LastFolderDot));
 
     if (!folder.isEmpty()) { // 104: a cancel goes straight to the rebuild
         trap.step(106, [&] { state.setPointer(WindowPointer::Hourglass); });

@@ -1,0 +1,16 @@
+#include "collection/ChooseRememberedFolder.h"
+
+#include "app/ErrorTrap.h"
+#include "app/SettingsStore.h"
+#include "collection/BrowseForFolder.h"
+
+QString ChooseRememberedFolder(ErrorTrap& trap, int firstStep, Platform& platform,
+                               const SettingsStore& settings, const QString& settingsKey) {
+    QString remembered;
+    trap.step(firstStep, [&] { remembered = settings.read(settingsKey); });
+    QString folder;
+    trap.step(firstStep + 2, [&] {
+        folder = BrowseForFolder(platform, QLatin1String(FolderPickerPrompt), remembered);
+    });
+    return folder;
+}
