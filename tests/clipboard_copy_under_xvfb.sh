@@ -3,6 +3,7 @@
 # reads from the clipboard, byte for byte, and the confirmation must have been shown. Once with a
 # text typed into the total box, once right after a real count of two generated MP3 files.
 set -euo pipefail
+with_xvfb=$(dirname "$0")/support/with-private-xvfb.sh
 probe=${SUNDRASK_BINARY_DIR:?}/tests/clipboard_copy_probe
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -11,7 +12,7 @@ mkdir -p "$TEMP"
 unset QT_QPA_PLATFORM
 
 run_probe() {
-    xvfb-run -a -s "-screen 0 1024x768x24" "$probe" "$@" > "$work/clipboard" 2> "$work/log" || {
+    "$with_xvfb" "$probe" "$@" > "$work/clipboard" 2> "$work/log" || {
         echo "probe failed:"; cat "$work/log"; exit 1; }
     grep -qx "message: Results have been copied to the clipboard." "$work/log" || {
         echo "no confirmation shown:"; cat "$work/log"; exit 1; }

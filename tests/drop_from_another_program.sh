@@ -4,6 +4,7 @@
 # The program is then ended with SIGTERM, which saves its lists, and the saved files list must
 # hold the folder's files and the single file; the source must have been told "copy".
 set -euo pipefail
+with_xvfb=$(dirname "$0")/support/with-private-xvfb.sh
 program=$1
 source_program=${SUNDRASK_BINARY_DIR:?}/tests/drag_source
 work=$(mktemp -d)
@@ -18,7 +19,7 @@ music="$work/My Music"
 mkdir -p "$music"
 touch "$music/a.mp3" "$music/cover.jpg" "$music/~tmp.mp3" "$work/single.mp3"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+"$with_xvfb" bash -c '
     set -u
     program=$1 source_program=$2 work=$3; shift 3
     wait_for_window() {

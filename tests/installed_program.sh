@@ -4,6 +4,7 @@
 # adds the installed samples (read back from the lists the program saves when it is closed).
 # The Debian package names the run-time dependencies.
 set -euo pipefail
+with_xvfb=$(dirname "$0")/support/with-private-xvfb.sh
 build=${SUNDRASK_BINARY_DIR:?}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,7 +22,7 @@ desktop-file-validate "$prefix/share/applications/sundrask.desktop"
 
 export XDG_CONFIG_HOME=$work/config HOME=$work
 unset QT_QPA_PLATFORM
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+"$with_xvfb" bash -c '
     "$0" & pid=$!
     window=""
     for _ in $(seq 50); do

@@ -4,6 +4,7 @@
 # start are the ones it saved at the first close: a vanished file is dropped, a folder whose
 # name holds ";" stays one entry, and the first start records the sample list.
 set -euo pipefail
+with_xvfb=$(dirname "$0")/support/with-private-xvfb.sh
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -24,7 +25,7 @@ INI
 
 # Runs the program until its window shows, then ends it with SIGTERM and waits for it to exit.
 run_once() {
-    xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    "$with_xvfb" bash -c '
         "$0" & pid=$!
         for _ in $(seq 100); do
             sleep 0.1

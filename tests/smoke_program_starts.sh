@@ -2,13 +2,14 @@
 # Starts the real program under Xvfb with a fresh configuration, checks that its window comes
 # up and stays up, and keeps a screenshot (build/smoke-window.xwd) to look at.
 set -euo pipefail
+with_xvfb=$(dirname "$0")/support/with-private-xvfb.sh
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config HOME=$work
 unset QT_QPA_PLATFORM
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+"$with_xvfb" bash -c '
     "$0" & pid=$!
     for _ in $(seq 50); do
         sleep 0.2
