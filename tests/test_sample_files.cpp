@@ -9,6 +9,7 @@
 #include "app/ShiftScramble.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryConfigHome.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,11 +25,6 @@ QString everyCodeFrom1To255() {
     for (int code = 1; code <= 255; ++code)
         text += QChar(code);
     return text;
-}
-
-bool makeFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly);
 }
 
 } // namespace
@@ -88,8 +84,8 @@ private slots:
     void firstStartRecordsTheScrambledList() {
         const QString samples = m_programFolder->filePath(QStringLiteral("Samples"));
         QVERIFY(QDir().mkpath(samples));
-        QVERIFY(makeFile(samples + QStringLiteral("/b.mp3")));
-        QVERIFY(makeFile(samples + QStringLiteral("/a.mp3")));
+        QVERIFY(writeWholeFile(samples + QStringLiteral("/b.mp3")));
+        QVERIFY(writeWholeFile(samples + QStringLiteral("/a.mp3")));
         SettingsStore settings;
         BuildSampleList(settings);
         const QString expected =
@@ -115,7 +111,7 @@ private slots:
         // Names this system allows that a plain "|" join or a one-byte code page would break.
         const QStringList names{"one.mp3", "two|three.mp3", "Müsik 🎵.mp3"};
         for (const QString& name : names)
-            QVERIFY(makeFile(samples + u'/' + name));
+            QVERIFY(writeWholeFile(samples + u'/' + name));
         SettingsStore settings;
         BuildSampleList(settings);
         QVERIFY(QFile::remove(samples + QStringLiteral("/one.mp3")));

@@ -5,6 +5,7 @@
 #include "app/ui/Form1.h"
 #include "export/SaveTimeCommand.h"
 #include "support/ScriptedPlatform.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,12 +30,6 @@ QByteArray readAll(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return QByteArrayLiteral("<unreadable>");
     return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // Records every pointer the command sets.
@@ -186,7 +181,7 @@ private slots:
         QFETCH(QByteArray, expected);
         QFETCH(QList<WindowPointer>, pointerChanges);
         const QString target = m_folder.filePath(QStringLiteral("total.txt"));
-        writeFile(target, OldContent);
+        QVERIFY(writeWholeFile(target, OldContent));
         ScriptedPlatform platform;
         platform.saveAnswers.enqueue(target);
         platform.messageAnswers.enqueue(answer);
@@ -221,7 +216,7 @@ private slots:
     void unwritableTargetIsReported() {
         QFETCH(QString, relativeTarget);
         QFETCH(QString, reason);
-        writeFile(m_folder.filePath(QStringLiteral("blocker")), OldContent);
+        QVERIFY(writeWholeFile(m_folder.filePath(QStringLiteral("blocker")), OldContent));
         QVERIFY(m_folder.mkdir(QStringLiteral("folder")));
         ScriptedPlatform platform;
         platform.saveAnswers.enqueue(m_folder.filePath(relativeTarget));
@@ -266,7 +261,7 @@ private slots:
         const QString folder = m_folder.filePath(QStringLiteral("locked"));
         QVERIFY(QDir().mkdir(folder));
         const QString target = folder + QStringLiteral("/total.txt");
-        writeFile(target, OldContent);
+        QVERIFY(writeWholeFile(target, OldContent));
         QVERIFY(QFile::setPermissions(target, filePermissions));
         QVERIFY(QFile::setPermissions(folder, folderPermissions));
         ScriptedPlatform platform;
@@ -299,7 +294,7 @@ private slots:
 
     void failedWriteKeepsTheOldFile() {
         const QString target = m_folder.filePath(QStringLiteral("total.txt"));
-        writeFile(target, OldContent);
+        QVERIFY(writeWholeFile(target, OldContent));
         ScriptedPlatform platform;
         platform.saveAnswers.enqueue(target);
         platform.messageAnswers.enqueue(MessageAnswer::Yes);

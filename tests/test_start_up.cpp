@@ -7,6 +7,7 @@
 #include "app/ui/Form1.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryConfigHome.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,15 +17,6 @@
 #include <QTreeView>
 
 #include <optional>
-
-namespace {
-
-bool writeFile(const QString& path, const QByteArray& content = {}) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-} // namespace
 
 class StartUpTest : public QObject {
     Q_OBJECT
@@ -58,7 +50,7 @@ private slots:
     void firstStartRecordsSamplesAndShowsEmptyLists() {
         const QString samples = m_programFolder->filePath(QStringLiteral("Samples"));
         QVERIFY(QDir().mkpath(samples));
-        QVERIFY(writeFile(samples + QStringLiteral("/a.mp3")));
+        QVERIFY(writeWholeFile(samples + QStringLiteral("/a.mp3")));
         MainWindowState state;
         Form1 form(state, m_platform);
         form.setHomePageDraw([] { return 1; });
@@ -78,7 +70,7 @@ private slots:
         SettingsStore settings;
         settings.write(QStringLiteral("Snapshot"), QStringLiteral("recorded"));
         QVERIFY(QDir().mkpath(m_programFolder->filePath(QStringLiteral("Samples"))));
-        QVERIFY(writeFile(m_programFolder->filePath(QStringLiteral("Samples/new.mp3"))));
+        QVERIFY(writeWholeFile(m_programFolder->filePath(QStringLiteral("Samples/new.mp3"))));
         MainWindowState state;
         Form1 form(state, m_platform);
         form.formLoad();
@@ -105,7 +97,7 @@ private slots:
     void rememberedListsAreRestoredAndResolved() {
         QTemporaryDir music;
         const QString a = music.filePath(QStringLiteral("a.mp3"));
-        QVERIFY(writeFile(a));
+        QVERIFY(writeWholeFile(a));
         SettingsStore settings;
         settings.write(QStringLiteral("Files"), a + QStringLiteral("||MySeparator12||") +
                                                     music.filePath(QStringLiteral("gone.mp3")) +
@@ -165,7 +157,8 @@ private slots:
     }
 
     void brokenHandPointerIsReportedAtStep106() {
-        QVERIFY(writeFile(m_programFolder->filePath(QStringLiteral("HAND-M.CUR")), "not a cursor"));
+        QVERIFY(writeWholeFile(m_programFolder->filePath(QStringLiteral("HAND-M.CUR")),
+                               "not a cursor"));
         MainWindowState state;
         Form1 form(state, m_platform);
         form.formLoad();

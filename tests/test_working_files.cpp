@@ -2,6 +2,7 @@
 #include "app/ErrorTrap.h"
 #include "counting/ToolStaging.h"
 #include "counting/WorkingFiles.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,10 +29,7 @@ QByteArray contentOf(const QString& path) {
 }
 
 void writeFile(const QString& path, const QByteArray& bytes, mode_t mode) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-    file.close();
+    QVERIFY(writeWholeFile(path, bytes));
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 } // namespace

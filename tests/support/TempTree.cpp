@@ -1,5 +1,7 @@
 #include "support/TempTree.h"
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -56,8 +58,7 @@ bool TempTree::folder(const QString& relative) {
 bool TempTree::file(const QString& relative, const QByteArray& content) {
     if (!makeParents(QFile::encodeName(path(relative))))
         return false;
-    QFile out(path(relative));
-    return out.open(QIODevice::WriteOnly) && out.write(content) == content.size();
+    return writeWholeFile(path(relative), content);
 }
 
 bool TempTree::link(const QString& relative, const QString& target) {

@@ -1,0 +1,8 @@
+#include "support/TestFiles.h"
+
+#include <QFile>
+
+bool writeWholeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Creates or replaces the file at path with exactly content; false when any of it failed.
+bool writeWholeFile(const QString& path, const QByteArray& content = {});
