@@ -1,11 +1,10 @@
 // The three add commands that start with the folder picker, on real temporary trees:
 // "Add All MP3 File(s) In Folder", "Add Folder(s)" and "Add All Subfolders In Folder", with the
 // folders they remember, and the wiring of all four add buttons of the window.
-#include "app/ErrorLocations.h"
-#include "app/ErrorTrap.h"
-#include "app/MainWindowState.h"
-#include "app/SettingsStore.h"
-#include "app/ui/Form1.h"
+#include "base/ErrorLocations.h"
+#include "base/ErrorTrap.h"
+#include "base/MainWindowState.h"
+#include "base/SettingsStore.h"
 #include "collection/AddAllMp3FilesInFolderCommand.h"
 #include "collection/AddFolderCommand.h"
 #include "collection/AddSubfoldersCommand.h"
@@ -13,6 +12,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"
 #include "support/TemporaryConfigHome.h"
+#include "ui/Form1.h"
 
 #include <QPushButton>
 #include <QSettings>

@@ -1,7 +1,7 @@
 // "Add MP3 File(s)": the open dialog's settings, how the chosen paths reach the files list, the
 // limit of the dialog's result text, and the rebuild that follows.
-#include "app/ApplicationTitle.h"
-#include "app/MainWindowState.h"
+#include "base/ApplicationTitle.h"
+#include "base/MainWindowState.h"
 #include "collection/AddMp3FilesCommand.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"

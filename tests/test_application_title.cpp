@@ -1,5 +1,5 @@
 // The application title derived from the product name.
-#include "app/ApplicationTitle.h"
+#include "base/ApplicationTitle.h"
 
 #include <QTest>
 

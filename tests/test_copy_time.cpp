@@ -1,9 +1,9 @@
 // "Copy Time To Clipboard": the clipboard text, the retry rule and the confirmation.
-#include "app/ApplicationTitle.h"
-#include "app/MainWindowState.h"
-#include "app/ui/Form1.h"
+#include "base/ApplicationTitle.h"
+#include "base/MainWindowState.h"
 #include "export/CopyTimeCommand.h"
 #include "support/ScriptedPlatform.h"
+#include "ui/Form1.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

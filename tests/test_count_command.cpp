@@ -1,11 +1,11 @@
 // "Start Counting" end to end: real MP3 files measured by the real SoX.
-#include "app/ApplicationTitle.h"
-#include "app/MainWindowState.h"
-#include "app/ui/Form1.h"
+#include "base/ApplicationTitle.h"
+#include "base/MainWindowState.h"
 #include "counting/CountCommand.h"
 #include "counting/CountTime.h"
 #include "counting/WorkingFiles.h"
 #include "support/ScriptedPlatform.h"
+#include "ui/Form1.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The numbered-steps error trap and the text of the error box.
-#include "app/ErrorTrap.h"
+#include "base/ErrorTrap.h"
 #include "support/ScriptedPlatform.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 // The real folder picker: Qt's directory dialog, driven from a timer so no test waits on it.
-#include "platform/qt/QtPlatform.h"
 #include "support/TempTree.h"
+#include "ui/QtPlatform.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 // The recursive sub-folder walk on real temporary trees, with failures put in through a
 // scripted folder system where the real one cannot produce them (the tests may run as root).
-#include "app/ErrorLocations.h"
+#include "base/ErrorLocations.h"
 #include "collection/FolderWalk.h"
 #include "support/ScriptedFolderSystem.h"
 #include "support/ScriptedPlatform.h"

@@ -1,5 +1,5 @@
 // Files and folders dropped onto the files list and the folders list, on real temporary trees.
-#include "app/MainWindowState.h"
+#include "base/MainWindowState.h"
 #include "collection/ListDrop.h"
 #include "support/ScriptedFolderSystem.h"
 #include "support/ScriptedPlatform.h"

@@ -1,6 +1,6 @@
 // Editing the lists directly, without widgets: removing a folders-list entry, the two "Clear
 // List" buttons, the hover pointer rule and carrying a text through the files list.
-#include "app/MainWindowState.h"
+#include "base/MainWindowState.h"
 #include "collection/ClearLists.h"
 #include "collection/FilesListReorder.h"
 #include "collection/HoverPointer.h"

@@ -1,10 +1,10 @@
 // The window's lists under synthesised drag, drop, key and mouse events, and the pointer as
 // the mouse moves over the window's parts.
-#include "app/MainWindowState.h"
 #include "app/ProgramFolder.h"
-#include "app/ui/Form1.h"
+#include "base/MainWindowState.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"
+#include "ui/Form1.h"
 
 #include <QDragEnterEvent>
 #include <QFile>

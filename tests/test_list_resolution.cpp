@@ -1,7 +1,7 @@
 // The rebuild of the resolved list from the files list and the folders list, on real
 // temporary trees, and NormalizePath.
-#include "app/ErrorLocations.h"
-#include "app/MainWindowState.h"
+#include "base/ErrorLocations.h"
+#include "base/MainWindowState.h"
 #include "collection/ListResolution.h"
 #include "collection/NormalizePath.h"
 #include "support/ScriptedFolderSystem.h"

@@ -1,11 +1,11 @@
 // The window: controls, layout, look, title, "Help".
-#include "app/ApplicationTitle.h"
-#include "app/MainWindowState.h"
 #include "app/ProgramFolder.h"
-#include "app/ui/Form1.h"
-#include "app/ui/TextProgressBar.h"
+#include "base/ApplicationTitle.h"
+#include "base/MainWindowState.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryConfigHome.h"
+#include "ui/Form1.h"
+#include "ui/TextProgressBar.h"
 
 #include <QDir>
 #include <QGroupBox>

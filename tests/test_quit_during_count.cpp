@@ -1,7 +1,7 @@
 // Closing the program while a count runs: the batch and its children end with it. Each case
 // runs inside the application's own event loop, as in the program, where closing the window
 // quits the application; a quit outside that loop would end every event loop that follows.
-#include "app/MainWindowState.h"
+#include "base/MainWindowState.h"
 #include "counting/CountCommand.h"
 #include "counting/RunAndWait.h"
 #include "support/ScriptedPlatform.h"

@@ -1,10 +1,10 @@
 // The remembered lists: their stored texts, the save on closing and the restore at start-up.
-#include "app/ErrorLocations.h"
-#include "app/ErrorTrap.h"
-#include "app/MainWindowState.h"
 #include "app/QueryUnload.h"
 #include "app/RememberedLists.h"
-#include "app/SettingsStore.h"
+#include "base/ErrorLocations.h"
+#include "base/ErrorTrap.h"
+#include "base/MainWindowState.h"
+#include "base/SettingsStore.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryConfigHome.h"
 

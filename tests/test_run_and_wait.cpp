@@ -1,5 +1,5 @@
 // Running the batch and waiting for it with the progress bar moving.
-#include "app/MainWindowState.h"
+#include "base/MainWindowState.h"
 #include "counting/RunAndWait.h"
 
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 // "Save Time As Text File": the dialog, the overwrite question, the bytes written, and the
 // failures that must leave an existing file alone.
-#include "app/ApplicationTitle.h"
-#include "app/MainWindowState.h"
-#include "app/ui/Form1.h"
+#include "base/ApplicationTitle.h"
+#include "base/MainWindowState.h"
 #include "export/SaveTimeCommand.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TestFiles.h"
+#include "ui/Form1.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The settings store: exact texts both ways, defaults, damaged files, failures.
-#include "app/ErrorTrap.h"
-#include "app/SettingsStore.h"
+#include "base/ErrorTrap.h"
+#include "base/SettingsStore.h"
 #include "support/TemporaryConfigHome.h"
 
 #include <QDir>

@@ -1,13 +1,13 @@
 // The start-up sequence of the window and its closing.
-#include "app/ErrorLocations.h"
-#include "app/MainWindowState.h"
 #include "app/ProgramFolder.h"
-#include "app/SettingsStore.h"
 #include "app/ShiftScramble.h"
-#include "app/ui/Form1.h"
+#include "base/ErrorLocations.h"
+#include "base/MainWindowState.h"
+#include "base/SettingsStore.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryConfigHome.h"
 #include "support/TestFiles.h"
+#include "ui/Form1.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The small file routines of a count.
-#include "app/ErrorTrap.h"
+#include "base/ErrorTrap.h"
 #include "counting/TextFiles.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // The total box takes the keyboard focus on a right-button press; other buttons are left to the
 // text box's own handling.
-#include "app/MainWindowState.h"
-#include "app/ui/Form1.h"
+#include "base/MainWindowState.h"
 #include "support/ScriptedPlatform.h"
+#include "ui/Form1.h"
 
 #include <QApplication>
 #include <QMouseEvent>

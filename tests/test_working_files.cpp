@@ -1,5 +1,5 @@
 // The private working folder and the staged copy of SoX.
-#include "app/ErrorTrap.h"
+#include "base/ErrorTrap.h"
 #include "counting/ToolStaging.h"
 #include "counting/WorkingFiles.h"
 #include "support/TestFiles.h"

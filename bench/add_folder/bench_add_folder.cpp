@@ -7,11 +7,11 @@
 // Two trees of empty "*.mp3" files are made in a temporary folder and removed afterwards: the
 // songs spread over `folders` folders two levels deep, and all of them in one folder. The
 // settings are written to a temporary folder too. Each figure is the best of three runs.
-#include "app/MainWindowState.h"
-#include "app/ui/Form1.h"
-#include "platform/Platform.h"
+#include "base/MainWindowState.h"
+#include "base/Platform.h"
 #include "support/BenchPlatform.h"
 #include "support/BestOfThree.h"
+#include "ui/Form1.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // with /bin/sh, alternating the two, and prints the ratio.
 //
 //   bench_count [songs=2000] [rounds=2]
-#include "app/MainWindowState.h"
+#include "base/MainWindowState.h"
 #include "counting/BatchLine.h"
 #include "counting/CountCommand.h"
 #include "counting/DurationNumber.h"

@@ -5,10 +5,10 @@
 //
 // Four drops: `files` single files and one folder holding them, each onto the files list (with
 // the rebuild that follows) and onto the folders list. Every figure is the best of three runs.
-#include "app/MainWindowState.h"
-#include "app/ui/Form1.h"
+#include "base/MainWindowState.h"
+#include "base/Platform.h"
 #include "collection/ListDrop.h"
-#include "platform/Platform.h"
+#include "ui/Form1.h"
 
 #include "support/BenchPlatform.h"
 #include "support/BestOfThree.h"

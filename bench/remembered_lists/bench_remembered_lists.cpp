@@ -2,13 +2,13 @@
 // exist, and the save of those lists on closing.
 //
 //     QT_QPA_PLATFORM=offscreen build/bench/remembered_lists/bench_remembered_lists [N]
-#include "app/MainWindowState.h"
 #include "app/ProgramFolder.h"
 #include "app/QueryUnload.h"
 #include "app/RememberedLists.h"
-#include "app/SettingsStore.h"
-#include "app/ui/Form1.h"
+#include "base/MainWindowState.h"
+#include "base/SettingsStore.h"
 #include "support/BenchPlatform.h"
+#include "ui/Form1.h"
 
 #include <QApplication>
 #include <QDir>

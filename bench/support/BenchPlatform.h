@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Platform.h"
+#include "base/Platform.h"
 
 // A platform for benchmarks, which must never wait for a user: it keeps the texts of the
 // messages it was asked to show, answers every question No, and answers the folder picker with

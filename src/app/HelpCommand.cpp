@@ -1,10 +1,10 @@
 #include "app/HelpCommand.h"
 
-#include "app/ApplicationTitle.h"
-#include "app/ErrorLocations.h"
-#include "app/ErrorTrap.h"
-#include "app/MakerAddresses.h"
-#include "platform/Platform.h"
+#include "base/ApplicationTitle.h"
+#include "base/ErrorLocations.h"
+#include "base/ErrorTrap.h"
+#include "base/MakerAddresses.h"
+#include "base/Platform.h"
 
 void showHelp(Platform& platform) {
     ErrorTrap trap(platform, ErrorLocation::Help);

@@ -1,7 +1,7 @@
 #include "app/HomePage.h"
 
-#include "app/MakerAddresses.h"
-#include "platform/Platform.h"
+#include "base/MakerAddresses.h"
+#include "base/Platform.h"
 
 #include <QRandomGenerator>
 #include <QTime>

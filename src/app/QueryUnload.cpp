@@ -1,10 +1,10 @@
 #include "app/QueryUnload.h"
 
-#include "app/ErrorLocations.h"
-#include "app/ErrorTrap.h"
-#include "app/MainWindowState.h"
 #include "app/RememberedLists.h"
-#include "app/SettingsStore.h"
+#include "base/ErrorLocations.h"
+#include "base/ErrorTrap.h"
+#include "base/MainWindowState.h"
+#include "base/SettingsStore.h"
 
 #include <QCoreApplication>
 

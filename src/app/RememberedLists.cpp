@@ -1,10 +1,10 @@
 #include "app/RememberedLists.h"
 
-#include "app/ErrorTrap.h"
 #include "app/SeparatedList.h"
-#include "app/SettingsStore.h"
+#include "base/ErrorTrap.h"
+#include "base/PathListModel.h"
+#include "base/SettingsStore.h"
 #include "collection/FileTests.h"
-#include "collection/PathListModel.h"
 
 namespace RememberedLists {
 

@@ -1,17 +1,17 @@
 #include "app/SampleFiles.h"
 
-#include "app/ApplicationTitle.h"
-#include "app/ErrorLocations.h"
-#include "app/ErrorTrap.h"
-#include "app/MainWindowState.h"
 #include "app/ProgramFolder.h"
 #include "app/SeparatedList.h"
-#include "app/SettingsStore.h"
 #include "app/ShiftScramble.h"
+#include "base/ApplicationTitle.h"
+#include "base/ErrorLocations.h"
+#include "base/ErrorTrap.h"
+#include "base/MainWindowState.h"
+#include "base/PathListModel.h"
+#include "base/Platform.h"
+#include "base/SettingsStore.h"
 #include "collection/FileTests.h"
 #include "collection/ListResolution.h"
-#include "collection/PathListModel.h"
-#include "platform/Platform.h"
 
 #include <QUrl>
 

@@ -1,11 +1,11 @@
 #include "app/StartUp.h"
 
-#include "app/ErrorTrap.h"
-#include "app/MainWindowState.h"
 #include "app/ProgramFolder.h"
 #include "app/RememberedLists.h"
 #include "app/SampleFiles.h"
-#include "app/SettingsStore.h"
+#include "base/ErrorTrap.h"
+#include "base/MainWindowState.h"
+#include "base/SettingsStore.h"
 #include "collection/ListResolution.h"
 
 StartUp::StartUp(MainWindowState& state, Platform& platform, SettingsStore& settings)

@@ -1,9 +1,9 @@
 #include "collection/AddAllMp3FilesInFolderCommand.h"
 
-#include "app/ErrorLocations.h"
-#include "app/ErrorTrap.h"
-#include "app/MainWindowState.h"
-#include "app/SettingsStore.h"
+#include "base/ErrorLocations.h"
+#include "base/ErrorTrap.h"
+#include "base/MainWindowState.h"
+#include "base/SettingsStore.h"
 #include "collection/ChooseRememberedFolder.h"
 #include "collection/FolderSystem.h"
 #include "collection/FolderWalk.h"

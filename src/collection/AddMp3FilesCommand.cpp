@@ -1,12 +1,12 @@
 #include "collection/AddMp3FilesCommand.h"
 
-#include "app/ApplicationTitle.h"
-#include "app/ErrorLocations.h"
-#include "app/ErrorTrap.h"
-#include "app/MainWindowState.h"
+#include "base/ApplicationTitle.h"
+#include "base/ErrorLocations.h"
+#include "base/ErrorTrap.h"
+#include "base/MainWindowState.h"
+#include "base/Platform.h"
 #include "collection/ListResolution.h"
 #include "collection/OpenDialogSelection.h"
-#include "platform/Platform.h"
 
 namespace {
 const QString TooManyFiles = QStringLiteral("You've selected too many files to add.\n\n"

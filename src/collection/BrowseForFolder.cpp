@@ -1,6 +1,6 @@
 #include "collection/BrowseForFolder.h"
 
-#include "platform/Platform.h"
+#include "base/Platform.h"
 
 QString BrowseForFolder(Platform& platform, const QString& prompt, const QString& initialFolder) {
     return platform.browseForFolder(prompt, initialFolder);

@@ -1,7 +1,7 @@
 #include "collection/ChooseRememberedFolder.h"
 
-#include "app/ErrorTrap.h"
-#include "app/SettingsStore.h"
+#include "base/ErrorTrap.h"
+#include "base/SettingsStore.h"
 #include "collection/BrowseForFolder.h"
 
 QString ChooseRememberedFolder(ErrorTrap& trap, int firstStep, Platform& platform,

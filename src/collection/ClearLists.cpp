@@ -1,8 +1,8 @@
 #include "collection/ClearLists.h"
 
-#include "app/ErrorLocations.h"
-#include "app/ErrorTrap.h"
-#include "app/MainWindowState.h"
+#include "base/ErrorLocations.h"
+#include "base/ErrorTrap.h"
+#include "base/MainWindowState.h"
 #include "collection/ListResolution.h"
 
 void clearFilesList(MainWindowState& state, Platform& platform) {

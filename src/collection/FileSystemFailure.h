@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ErrorTrap.h"
+#include "base/ErrorTrap.h"
 
 // A failure of a file-system call that keeps the system's error number, so the folder walk can
 // tell "permission denied" and "path not found" from other errors. The box shows its text like

@@ -1,6 +1,6 @@
 #include "collection/FilesListReorder.h"
 
-#include "app/MainWindowState.h"
+#include "base/MainWindowState.h"
 #include "collection/HoverPointer.h"
 
 FilesListReorder::FilesListReorder(MainWindowState& state) : m_state(state) {

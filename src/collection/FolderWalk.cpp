@@ -1,7 +1,7 @@
 #include "collection/FolderWalk.h"
 
-#include "app/ErrorLocations.h"
-#include "app/ErrorTrap.h"
+#include "base/ErrorLocations.h"
+#include "base/ErrorTrap.h"
 #include "collection/FileSystemFailure.h"
 #include "collection/FileTests.h"
 #include "collection/FolderSystem.h"

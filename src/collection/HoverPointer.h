@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainWindowState.h"
+#include "base/MainWindowState.h"
 
 // The pointer feedback of the window: moving over a button shows the hand pointer, moving over
 // the window, the "Total Time:" frame or a list shows the default one. The hourglass of a busy

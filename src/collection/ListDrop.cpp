@@ -1,14 +1,14 @@
 #include "collection/ListDrop.h"
 
-#include "app/ErrorTrap.h"
-#include "app/MainWindowState.h"
+#include "base/ErrorTrap.h"
+#include "base/MainWindowState.h"
+#include "base/Platform.h"
 #include "collection/FileTests.h"
 #include "collection/FolderSystem.h"
 #include "collection/FolderWalk.h"
 #include "collection/ListResolution.h"
 #include "collection/PeriodicYield.h"
 #include "collection/WorkListFiles.h"
-#include "platform/Platform.h"
 
 namespace {
 

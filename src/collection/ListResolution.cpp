@@ -1,8 +1,8 @@
 #include "collection/ListResolution.h"
 
-#include "app/ErrorLocations.h"
-#include "app/ErrorTrap.h"
-#include "app/MainWindowState.h"
+#include "base/ErrorLocations.h"
+#include "base/ErrorTrap.h"
+#include "base/MainWindowState.h"
 #include "collection/FolderSystem.h"
 #include "collection/FolderWalk.h"
 #include "collection/WorkListFiles.h"

@@ -1,6 +1,6 @@
 #include "collection/RemoveFolderEntry.h"
 
-#include "app/MainWindowState.h"
+#include "base/MainWindowState.h"
 #include "collection/ListResolution.h"
 
 void removeSelectedFolderEntry(MainWindowState& state, Platform& platform, int selectedRow) {

@@ -1,6 +1,6 @@
 #include "collection/WorkListFiles.h"
 
-#include "app/ErrorTrap.h"
+#include "base/ErrorTrap.h"
 #include "collection/FileTests.h"
 #include "collection/FolderSystem.h"
 #include "collection/NormalizePath.h"

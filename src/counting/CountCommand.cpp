@@ -1,9 +1,10 @@
 #include "counting/CountCommand.h"
 
-#include "app/ApplicationTitle.h"
-#include "app/ErrorLocations.h"
-#include "app/ErrorTrap.h"
-#include "app/MainWindowState.h"
+#include "base/ApplicationTitle.h"
+#include "base/ErrorLocations.h"
+#include "base/ErrorTrap.h"
+#include "base/MainWindowState.h"
+#include "base/Platform.h"
 #include "collection/FileTests.h"
 #include "counting/BatchLine.h"
 #include "counting/CountTime.h"
@@ -12,7 +13,6 @@
 #include "counting/TextFiles.h"
 #include "counting/ToolStaging.h"
 #include "counting/WorkingFiles.h"
-#include "platform/Platform.h"
 
 #include <QCoreApplication>
 

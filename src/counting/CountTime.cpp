@@ -1,7 +1,7 @@
 #include "counting/CountTime.h"
 
-#include "app/ErrorLocations.h"
-#include "app/ErrorTrap.h"
+#include "base/ErrorLocations.h"
+#include "base/ErrorTrap.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "counting/RunAndWait.h"
 
-#include "app/MainWindowState.h"
+#include "base/MainWindowState.h"
 
 #include <QEventLoop>
 #include <QProcess>

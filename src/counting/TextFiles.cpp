@@ -1,6 +1,6 @@
 #include "counting/TextFiles.h"
 
-#include "app/ErrorTrap.h"
+#include "base/ErrorTrap.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "counting/ToolStaging.h"
 
-#include "app/ErrorTrap.h"
+#include "base/ErrorTrap.h"
 #include "counting/TextFiles.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "counting/WorkingFiles.h"
 
-#include "app/ErrorTrap.h"
+#include "base/ErrorTrap.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "export/ClipboardRetry.h"
 
-#include "platform/Platform.h"
+#include "base/Platform.h"
 
 namespace {
 template <class Attempt> bool retry(Attempt&& attempt) {

@@ -1,11 +1,11 @@
 #include "export/CopyTimeCommand.h"
 
-#include "app/ApplicationTitle.h"
-#include "app/ErrorLocations.h"
-#include "app/ErrorTrap.h"
-#include "app/MainWindowState.h"
+#include "base/ApplicationTitle.h"
+#include "base/ErrorLocations.h"
+#include "base/ErrorTrap.h"
+#include "base/MainWindowState.h"
+#include "base/Platform.h"
 #include "export/ClipboardRetry.h"
-#include "platform/Platform.h"
 
 void copyTimeToClipboard(const MainWindowState& state, Platform& platform) {
     ErrorTrap trap(platform, ErrorLocation::CopyToClipboard);

@@ -1,11 +1,11 @@
 #include "export/SaveTimeCommand.h"
 
-#include "app/ApplicationTitle.h"
-#include "app/ErrorLocations.h"
-#include "app/ErrorTrap.h"
-#include "app/MainWindowState.h"
+#include "base/ApplicationTitle.h"
+#include "base/ErrorLocations.h"
+#include "base/ErrorTrap.h"
+#include "base/MainWindowState.h"
+#include "base/Platform.h"
 #include "collection/FileTests.h"
-#include "platform/Platform.h"
 
 #include <QCoreApplication>
 #include <QFile>

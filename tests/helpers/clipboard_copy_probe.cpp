@@ -10,9 +10,9 @@
 //
 // Prints the text xclip read on standard output and every message the program showed on
 // standard error ("message: <text>"); exits 0 when xclip ran and ended normally.
-#include "app/MainWindowState.h"
-#include "app/ui/Form1.h"
-#include "platform/qt/QtPlatform.h"
+#include "base/MainWindowState.h"
+#include "ui/Form1.h"
+#include "ui/QtPlatform.h"
 
 #include <QApplication>
 #include <QEventLoop>

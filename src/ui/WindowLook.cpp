@@ -1,6 +1,6 @@
-#include "app/ui/WindowLook.h"
+#include "ui/WindowLook.h"
 
-#include "app/ErrorTrap.h"
+#include "base/ErrorTrap.h"
 
 #include <QFile>
 #include <QFileInfo>

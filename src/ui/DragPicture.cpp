@@ -1,4 +1,4 @@
-#include "app/ui/DragPicture.h"
+#include "ui/DragPicture.h"
 
 #include <QImage>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "collection/PathListModel.h"
+#include "base/PathListModel.h"
 
 int PathListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_texts.size());

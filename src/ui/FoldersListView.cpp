@@ -1,4 +1,4 @@
-#include "app/ui/FoldersListView.h"
+#include "ui/FoldersListView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

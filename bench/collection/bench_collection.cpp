@@ -5,10 +5,10 @@
 //
 // The tree is made in a temporary folder and removed afterwards. Every figure is the best of
 // three warm runs; the tree is also measured at half size to show how the cost grows.
-#include "app/MainWindowState.h"
+#include "base/MainWindowState.h"
+#include "base/Platform.h"
 #include "collection/FolderWalk.h"
 #include "collection/ListResolution.h"
-#include "platform/Platform.h"
 #include "support/BenchPlatform.h"
 #include "support/BestOfThree.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/FileDropListView.h"
+#include "ui/FileDropListView.h"
 
 // The folders list: takes dropped files and folders, and asks for the removal of its selected
 // entry on a double-click anywhere in it or on the Delete key (with any modifier). Other keys

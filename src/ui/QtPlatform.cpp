@@ -1,4 +1,4 @@
-#include "platform/qt/QtPlatform.h"
+#include "ui/QtPlatform.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
-#include "app/ui/FilesListView.h"
+#include "ui/FilesListView.h"
 
 #include "app/ProgramFolder.h"
-#include "app/ui/DragPicture.h"
+#include "ui/DragPicture.h"
 
 #include <QItemSelectionModel>
 #include <QMouseEvent>

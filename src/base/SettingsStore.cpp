@@ -1,6 +1,6 @@
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 
-#include "app/ErrorTrap.h"
+#include "base/ErrorTrap.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
-#include "app/MainWindowState.h"
 #include "app/SessionEndSignals.h"
-#include "app/ui/Form1.h"
-#include "platform/qt/QtPlatform.h"
+#include "base/MainWindowState.h"
+#include "ui/Form1.h"
+#include "ui/QtPlatform.h"
 
 #include <QApplication>
 #include <QScreen>

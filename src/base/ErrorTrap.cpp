@@ -1,7 +1,7 @@
-#include "app/ErrorTrap.h"
+#include "base/ErrorTrap.h"
 
-#include "app/ApplicationTitle.h"
-#include "platform/Platform.h"
+#include "base/ApplicationTitle.h"
+#include "base/Platform.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "app/ui/RightPressFocus.h"
+#include "ui/RightPressFocus.h"
 
 #include <QMouseEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "app/ui/HoverPointerFilter.h"
+#include "ui/HoverPointerFilter.h"
 
 #include "collection/HoverPointer.h"
 

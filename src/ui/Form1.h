@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/HomePage.h"
-#include "app/MainWindowState.h"
-#include "app/SettingsStore.h"
-#include "app/ui/FilesListView.h"
-#include "app/ui/FoldersListView.h"
+#include "base/MainWindowState.h"
+#include "base/SettingsStore.h"
+#include "ui/FilesListView.h"
+#include "ui/FoldersListView.h"
 
 #include <QCursor>
 #include <QWidget>

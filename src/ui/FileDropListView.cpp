@@ -1,4 +1,4 @@
-#include "app/ui/FileDropListView.h"
+#include "ui/FileDropListView.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>

@@ -1,4 +1,4 @@
-#include "app/MainWindowState.h"
+#include "base/MainWindowState.h"
 
 void ProgressState::setValue(int value) {
     if (value == m_value)

@@ -1,6 +1,6 @@
-#include "app/ui/HandPointer.h"
+#include "ui/HandPointer.h"
 
-#include "app/ErrorTrap.h"
+#include "base/ErrorTrap.h"
 
 #include <QBuffer>
 #include <QFile>

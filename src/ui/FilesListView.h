@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/FileDropListView.h"
 #include "collection/FilesListReorder.h"
+#include "ui/FileDropListView.h"
 
 class MainWindowState;
 

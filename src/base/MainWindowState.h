@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collection/PathListModel.h"
+#include "base/PathListModel.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainWindowState.h"
+#include "base/MainWindowState.h"
 
 #include <QHash>
 #include <QObject>
