@@ -1,0 +1,385 @@
+#include "counting/DurationDatabase.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// "SDRS": marks the file as this program's duration cache; the layout version is user_version.
+constexpr int ApplicationId = 0x53445253;
+constexpr int LayoutVersion = 1;
+
+const char* const CreateTable = "CREATE TABLE durations ("
+                                " path BLOB PRIMARY KEY NOT NULL,"
+                                " device INTEGER NOT NULL,"
+                                " inode INTEGER NOT NULL,"
+                                " size INTEGER NOT NULL,"
+                                " mtime_s INTEGER NOT NULL,"
+                                " mtime_ns INTEGER NOT NULL,"
+                                " ctime_s INTEGER NOT NULL,"
+                                " ctime_ns INTEGER NOT NULL,"
+                                " seconds REAL NOT NULL,"
+                                " length_tag_lied INTEGER NOT NULL"
+                                ") STRICT, WITHOUT ROWID";
+const char* const SelectRows = "SELECT path, device, inode, size, mtime_s, mtime_ns, ctime_s, "
+                               "ctime_ns, seconds, length_tag_lied FROM durations";
+const char* const StoreRow = "INSERT OR REPLACE INTO durations (path, device, inode, size, "
+                             "mtime_s, mtime_ns, ctime_s, ctime_ns, seconds, length_tag_lied) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char* const DropRow = "DELETE FROM durations WHERE path = ?";
+
+DatabaseOutcome outcomeOf(int code) {
+    switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW:
+        return DatabaseOutcome::Done;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DatabaseOutcome::Busy;
+    // Not a database, a damaged one, or one whose tables are not ours ("no such table").
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_SCHEMA:
+    case SQLITE_MISMATCH:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_ERROR:
+        return DatabaseOutcome::NotOurs;
+    default:
+        return DatabaseOutcome::Failed;
+    }
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        m_code = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    int prepared() const { return m_code; }
+    sqlite3_stmt* get() const { return m_statement; }
+
+    // The single integer a statement such as a pragma gives.
+    int integer(qint64& value) {
+        const int code = sqlite3_step(m_statement);
+        if (code != SQLITE_ROW)
+            return code;
+        value = sqlite3_column_int64(m_statement, 0);
+        return SQLITE_OK;
+    }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    int m_code = SQLITE_OK;
+};
+
+int readInteger(sqlite3* db, const char* sql, qint64& value) {
+    Statement statement(db, sql);
+    return statement.prepared() != SQLITE_OK ? statement.prepared() : statement.integer(value);
+}
+
+// One short-lived connection: the cache holds no connection between the read at the start of a
+// count and the write at its end, so a file set aside is never one another copy keeps open for
+// long.
+class Connection {
+public:
+    ~Connection() {
+        if (m_db) {
+            if (!sqlite3_get_autocommit(m_db))
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(m_db);
+        }
+    }
+
+    // Opens the file, making it (mode 0600) when missing; `key` says where it was found.
+    DatabaseOutcome open(const QString& path, DatabaseFileKey& key) {
+        const QByteArray name = QFile::encodeName(path);
+        if (name.contains('\0'))
+            return DatabaseOutcome::Failed;
+        // O_NOFOLLOW: the cache is a file of the user's own, never something a link points to.
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            const int error = errno;
+            struct stat info {};
+            if (::lstat(name.constData(), &info) == 0) {
+                key = {static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino), true};
+                // A link or a folder in the file's place, or a file only root may write.
+                if (error == ELOOP || error == EISDIR || info.st_uid != ::geteuid())
+                    return DatabaseOutcome::NotOurs;
+            }
+            return DatabaseOutcome::Failed;
+        }
+        struct stat info {};
+        const bool examined = ::fstat(fd, &info) == 0;
+        if (examined)
+            key = {static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino), true};
+        const bool regular = examined && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+        // SQLite gives its journal files the database file's mode, so this keeps them private too.
+        if (regular && (info.st_mode & 07777) != 0600)
+            ::fchmod(fd, 0600);
+        ::close(fd);
+        if (!examined)
+            return DatabaseOutcome::Failed;
+        if (!regular)
+            return DatabaseOutcome::NotOurs;
+
+        const int code = sqlite3_open_v2(name.constData(), &m_db,
+                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+        if (code != SQLITE_OK)
+            return outcomeOf(code) == DatabaseOutcome::Busy ? DatabaseOutcome::Busy
+                                                            : DatabaseOutcome::Failed;
+        sqlite3_busy_timeout(m_db, DatabaseBusyMilliseconds);
+        // Readers and the writer do not block each other; a lost last commit after a power cut
+        // only costs a measurement.
+        if (int result = exec("PRAGMA journal_mode = WAL"); result != SQLITE_OK)
+            return outcomeOf(result);
+        if (int result = exec("PRAGMA synchronous = NORMAL"); result != SQLITE_OK)
+            return outcomeOf(result);
+        return DatabaseOutcome::Done;
+    }
+
+    sqlite3* db() const { return m_db; }
+
+    // Runs statements whose rows, if any, are not needed.
+    int exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+
+    // Checks that the file is this program's cache in this layout. `empty` is set for a
+    // database with nothing in it at all, which is ours to lay out.
+    int checkLayout(DatabaseOutcome& outcome, bool& empty) {
+        qint64 applicationId = 0;
+        qint64 version = 0;
+        qint64 objects = 0;
+        int code = readInteger(m_db, "PRAGMA application_id", applicationId);
+        if (code == SQLITE_OK)
+            code = readInteger(m_db, "PRAGMA user_version", version);
+        if (code == SQLITE_OK)
+            code = readInteger(m_db, "SELECT count(*) FROM sqlite_schema", objects);
+        if (code != SQLITE_OK) {
+            outcome = outcomeOf(code);
+            return code;
+        }
+        empty = applicationId == 0 && version == 0 && objects == 0;
+        outcome = empty || (applicationId == ApplicationId && version == LayoutVersion)
+                      ? DatabaseOutcome::Done
+                      : DatabaseOutcome::NotOurs;
+        return SQLITE_OK;
+    }
+
+    // Lays out an empty database, unless another copy of the program did so meanwhile.
+    DatabaseOutcome layOut() {
+        if (int code = exec("BEGIN IMMEDIATE"); code != SQLITE_OK)
+            return outcomeOf(code);
+        qint64 objects = 0;
+        if (int code = readInteger(m_db, "SELECT count(*) FROM sqlite_schema", objects);
+            code != SQLITE_OK)
+            return outcomeOf(code);
+        if (objects == 0) {
+            const QByteArray pragmas = QByteArrayLiteral("PRAGMA application_id = ") +
+                                       QByteArray::number(ApplicationId) +
+                                       QByteArrayLiteral("; PRAGMA user_version = ") +
+                                       QByteArray::number(LayoutVersion) + ';';
+            if (int code = exec(pragmas.constData()); code != SQLITE_OK)
+                return outcomeOf(code);
+            if (int code = exec(CreateTable); code != SQLITE_OK)
+                return outcomeOf(code);
+        }
+        return outcomeOf(exec("COMMIT"));
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+void bindRow(sqlite3_stmt* statement, const QByteArray& path, const DurationRow& row) {
+    const FileIdentity& id = row.identity;
+    sqlite3_bind_blob(statement, 1, path.constData(), static_cast<int>(path.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(id.device));
+    sqlite3_bind_int64(statement, 3, static_cast<sqlite3_int64>(id.inode));
+    sqlite3_bind_int64(statement, 4, id.size);
+    sqlite3_bind_int64(statement, 5, id.modifiedSeconds);
+    sqlite3_bind_int64(statement, 6, id.modifiedNanoseconds);
+    sqlite3_bind_int64(statement, 7, id.changedSeconds);
+    sqlite3_bind_int64(statement, 8, id.changedNanoseconds);
+    // The double itself, bit for bit: a remembered song adds exactly what its measuring added.
+    sqlite3_bind_double(statement, 9, row.duration.seconds);
+    sqlite3_bind_int64(statement, 10, row.duration.lengthTagLied ? 1 : 0);
+}
+
+// Reads the current row; false when a column holds what no row of ours can hold.
+bool readRow(sqlite3_stmt* statement, QByteArray& path, DurationRow& row) {
+    if (sqlite3_column_type(statement, 0) != SQLITE_BLOB ||
+        sqlite3_column_type(statement, 8) != SQLITE_FLOAT)
+        return false;
+    for (int column = 1; column <= 9; ++column)
+        if (column != 8 && sqlite3_column_type(statement, column) != SQLITE_INTEGER)
+            return false;
+    path = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                      sqlite3_column_bytes(statement, 0));
+    FileIdentity& id = row.identity;
+    id.device = static_cast<quint64>(sqlite3_column_int64(statement, 1));
+    id.inode = static_cast<quint64>(sqlite3_column_int64(statement, 2));
+    id.size = sqlite3_column_int64(statement, 3);
+    id.modifiedSeconds = sqlite3_column_int64(statement, 4);
+    id.modifiedNanoseconds = sqlite3_column_int64(statement, 5);
+    id.changedSeconds = sqlite3_column_int64(statement, 6);
+    id.changedNanoseconds = sqlite3_column_int64(statement, 7);
+    row.duration.seconds = sqlite3_column_double(statement, 8);
+    row.duration.lengthTagLied = sqlite3_column_int64(statement, 9) != 0;
+    return true;
+}
+
+DatabaseOutcome readRows(Connection& connection, DurationRows& rows) {
+    if (int code = connection.exec("BEGIN"); code != SQLITE_OK)
+        return outcomeOf(code);
+    DatabaseOutcome outcome = DatabaseOutcome::Done;
+    bool empty = false;
+    if (connection.checkLayout(outcome, empty) != SQLITE_OK || outcome != DatabaseOutcome::Done)
+        return outcome;
+    if (empty) {
+        connection.exec("COMMIT");
+        outcome = connection.layOut();
+        if (outcome != DatabaseOutcome::Done)
+            return outcome;
+        // Another copy may have laid it out first and already stored rows: read them.
+        if (int code = connection.exec("BEGIN"); code != SQLITE_OK)
+            return outcomeOf(code);
+        if (connection.checkLayout(outcome, empty) != SQLITE_OK)
+            return outcome;
+        if (empty)
+            return DatabaseOutcome::Failed;
+        if (outcome != DatabaseOutcome::Done)
+            return outcome;
+    }
+
+    Statement select(connection.db(), SelectRows);
+    if (select.prepared() != SQLITE_OK)
+        return outcomeOf(select.prepared());
+    QByteArray path;
+    DurationRow row;
+    int code;
+    while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
+        if (!readRow(select.get(), path, row))
+            return DatabaseOutcome::NotOurs;
+        rows.insert(path, row);
+    }
+    if (code != SQLITE_DONE)
+        return outcomeOf(code);
+    return outcomeOf(connection.exec("COMMIT"));
+}
+
+// The lock that makes setting aside one act among copies of the program: a file beside the
+// database, held with flock for a bounded time.
+class AsideLock {
+public:
+    explicit AsideLock(const QString& databasePath) {
+        const QByteArray name = QFile::encodeName(databasePath + QStringLiteral(".lock"));
+        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_fd < 0)
+            return;
+        QElapsedTimer waited;
+        waited.start();
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK || waited.elapsed() > DatabaseBusyMilliseconds)
+                return;
+            QThread::msleep(5);
+        }
+        m_held = true;
+    }
+    ~AsideLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    AsideLock(const AsideLock&) = delete;
+    AsideLock& operator=(const AsideLock&) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+};
+} // namespace
+
+DatabaseOutcome ReadDurationRows(const QString& databasePath, DurationRows& rows,
+                                 DatabaseFileKey& key) {
+    rows.clear();
+    DatabaseOutcome outcome;
+    {
+        Connection connection;
+        outcome = connection.open(databasePath, key);
+        if (outcome == DatabaseOutcome::Done)
+            outcome = readRows(connection, rows);
+    }
+    if (outcome != DatabaseOutcome::Done)
+        rows.clear();
+    return outcome;
+}
+
+DatabaseOutcome WriteDurationChanges(const QString& databasePath, const DurationChanges& changes) {
+    Connection connection;
+    DatabaseFileKey key;
+    DatabaseOutcome outcome = connection.open(databasePath, key);
+    if (outcome != DatabaseOutcome::Done)
+        return outcome;
+    if (int code = connection.exec("BEGIN IMMEDIATE"); code != SQLITE_OK)
+        return outcomeOf(code);
+    // The file may have been replaced since the count read it: write only into our own layout.
+    bool empty = false;
+    if (connection.checkLayout(outcome, empty) != SQLITE_OK || outcome != DatabaseOutcome::Done)
+        return outcome;
+    if (empty)
+        return DatabaseOutcome::NotOurs;
+
+    Statement store(connection.db(), StoreRow);
+    Statement drop(connection.db(), DropRow);
+    if (store.prepared() != SQLITE_OK)
+        return outcomeOf(store.prepared());
+    if (drop.prepared() != SQLITE_OK)
+        return outcomeOf(drop.prepared());
+    for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+        sqlite3_stmt* statement = change.value() ? store.get() : drop.get();
+        if (change.value())
+            bindRow(statement, change.key(), *change.value());
+        else
+            sqlite3_bind_blob(statement, 1, change.key().constData(),
+                              static_cast<int>(change.key().size()), SQLITE_STATIC);
+        const int code = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (code != SQLITE_DONE)
+            return outcomeOf(code);
+    }
+    return outcomeOf(connection.exec("COMMIT"));
+}
+
+bool SetDatabaseAside(const QString& databasePath, const DatabaseFileKey& key) {
+    AsideLock lock(databasePath);
+    if (!lock.held() || !key.known)
+        return false;
+    const QByteArray name = QFile::encodeName(databasePath);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0)
+        return errno == ENOENT;
+    if (static_cast<quint64>(info.st_dev) != key.device ||
+        static_cast<quint64>(info.st_ino) != key.inode)
+        return true; // another copy has set it aside and made a new one already
+
+    // The journals first: a journal left behind would be played into the new database.
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        ::unlink((name + suffix).constData());
+    const QByteArray aside = name + ".set-aside";
+    ::unlink(aside.constData());
+    ::rmdir(aside.constData());
+    return ::rename(name.constData(), aside.constData()) == 0;
+}
