@@ -140,10 +140,7 @@ public:
             return outcomeOf(code) == DatabaseOutcome::Busy ? DatabaseOutcome::Busy
                                                             : DatabaseOutcome::Failed;
         sqlite3_busy_timeout(m_db, DatabaseBusyMilliseconds);
-        // Readers and the writer do not block each other; a lost last commit after a power cut
-        // only costs a measurement.
-        if (int result = exec("PRAGMA journal_mode = WAL"); result != SQLITE_OK)
-            return outcomeOf(result);
+        // A lost last commit after a power cut only costs a measurement.
         if (int result = exec("PRAGMA synchronous = NORMAL"); result != SQLITE_OK)
             return outcomeOf(result);
         return DatabaseOutcome::Done;
@@ -178,6 +175,10 @@ public:
 
     // Lays out an empty database, unless another copy of the program did so meanwhile.
     DatabaseOutcome layOut() {
+        // Write-ahead logging, kept in the file: readers and the writer do not block each other,
+        // so one copy of the program reading the cache never waits for another's commit.
+        if (int code = exec("PRAGMA journal_mode = WAL"); code != SQLITE_OK)
+            return outcomeOf(code);
         if (int code = exec("BEGIN IMMEDIATE"); code != SQLITE_OK)
             return outcomeOf(code);
         qint64 objects = 0;

@@ -1,0 +1,575 @@
+// The cache of measured durations: when it trusts a row, what it does with a database that is
+// not fit to use, two copies of the program at once, and the privacy of its files.
+#include "counting/CacheFolder.h"
+#include "counting/DurationCache.h"
+#include "support/TempTree.h"
+#include "support/TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Waits until the clock the kernel stamps files with has passed the file's status-change time,
+// so that the next change of the file is sure to move it.
+void waitPastChangeTime(const QString& path) {
+    const std::optional<FileIdentity> identity = TakeFileIdentity(path);
+    QVERIFY(identity);
+    for (;;) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec > identity->changedSeconds ||
+            (now.tv_sec == identity->changedSeconds && now.tv_nsec > identity->changedNanoseconds))
+            return;
+        QThread::msleep(1);
+    }
+}
+
+// Rewrites the file in place (same inode, same size) and sets its modification time back to
+// what it was: only the status-change time still tells.
+void rewriteWithOldTime(const QString& path, const QByteArray& content) {
+    const std::optional<FileIdentity> before = TakeFileIdentity(path);
+    QVERIFY(before);
+    waitPastChangeTime(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QCOMPARE(file.write(content), qint64(content.size()));
+    file.close();
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(before->modifiedSeconds),
+                                static_cast<long>(before->modifiedNanoseconds)}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    const std::optional<FileIdentity> after = TakeFileIdentity(path);
+    QVERIFY(after);
+    QCOMPARE(after->inode, before->inode);
+    QCOMPARE(after->size, before->size);
+    QCOMPARE(after->modifiedSeconds, before->modifiedSeconds);
+    QCOMPARE(after->modifiedNanoseconds, before->modifiedNanoseconds);
+    QVERIFY(after->changedSeconds != before->changedSeconds ||
+            after->changedNanoseconds != before->changedNanoseconds);
+}
+
+// What a lookup found, in one comparable text: "gone", "miss", or the remembered figure with
+// all its digits and whether the tag lied.
+QString outcomeOf(const DurationCache::Lookup& lookup) {
+    if (!lookup.identity)
+        return QStringLiteral("gone");
+    if (!lookup.remembered)
+        return QStringLiteral("miss");
+    return QString::number(lookup.remembered->seconds, 'g', 17) +
+           (lookup.remembered->lengthTagLied ? QStringLiteral(" lied") : QString());
+}
+
+// Measures a song the way a count would: identity first, then the figure.
+void rememberNow(DurationCache& cache, const QString& path, double seconds, bool lied = false) {
+    const DurationCache::Lookup lookup = cache.lookup(path);
+    QVERIFY(lookup.identity);
+    cache.remember(path, *lookup.identity, seconds, lied);
+}
+
+// Runs `work` in two child processes released at the same moment, as two copies of the program
+// would; returns what each returned.
+QList<bool> inTwoProcesses(const std::function<bool(int)>& work) {
+    int gate[2];
+    if (::pipe(gate) != 0)
+        return {};
+    QList<pid_t> children;
+    for (int copy = 0; copy < 2; ++copy) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(gate[1]);
+            char byte;
+            (void)::read(gate[0], &byte, 1); // returns when the parent closes the gate
+            ::_exit(work(copy) ? 0 : 1);
+        }
+        children.append(child);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    QList<bool> results;
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        results.append(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    return results;
+}
+
+// A valid SQLite database that is not ours, made by running `sql` on a new file.
+void makeDatabase(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_close(db), SQLITE_OK);
+}
+} // namespace
+
+class DurationCacheTest : public QObject {
+    Q_OBJECT
+public:
+    DurationCacheTest() { qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome.path())); }
+
+private slots:
+    void init() {
+        m_tree.emplace();
+        QVERIFY(m_tree->isValid());
+        m_database = m_tree->path("durations.sqlite");
+    }
+
+    // Every way a song can stand at the second count, side by side.
+    void onlyAnUnchangedFileIsTrusted() {
+        const QStringList names{"unchanged", "liar",     "grown",        "rewritten-old-time",
+                                "replaced",  "relinked", "through-link", "gone"};
+        for (const QString& name : names)
+            QVERIFY(m_tree->file(name + ".mp3", "ten bytes!"));
+        QVERIFY(m_tree->file("other.mp3", "ten bytes?"));
+        QVERIFY(m_tree->link("link.mp3", m_tree->path("unchanged.mp3")));
+        QVERIFY(m_tree->link("moving-link.mp3", m_tree->path("relinked.mp3")));
+
+        DurationCache first = DurationCache::openFile(m_database);
+        QVERIFY(first.isEnabled());
+        for (const QString& name : names)
+            rememberNow(first, m_tree->path(name + ".mp3"), 2.5);
+        rememberNow(first, m_tree->path("liar.mp3"), 171.25, true);
+        rememberNow(first, m_tree->path("link.mp3"), 2.5);
+        rememberNow(first, m_tree->path("moving-link.mp3"), 2.5);
+        QVERIFY(first.commit());
+
+        QVERIFY(m_tree->file("grown.mp3", "eleven bytes"));
+        rewriteWithOldTime(m_tree->path("rewritten-old-time.mp3"), "TEN BYTES!");
+        // Another file of the same size and modification time put in its place.
+        const std::optional<FileIdentity> old = TakeFileIdentity(m_tree->path("replaced.mp3"));
+        QVERIFY(m_tree->file("replacement.mp3", "ten bytes#"));
+        const timespec times[2] = {{0, UTIME_OMIT},
+                                   {static_cast<time_t>(old->modifiedSeconds),
+                                    static_cast<long>(old->modifiedNanoseconds)}};
+        QCOMPARE(::utimensat(AT_FDCWD,
+                             QFile::encodeName(m_tree->path("replacement.mp3")).constData(), times,
+                             0),
+                 0);
+        QCOMPARE(::rename(QFile::encodeName(m_tree->path("replacement.mp3")).constData(),
+                          QFile::encodeName(m_tree->path("replaced.mp3")).constData()),
+                 0);
+        QVERIFY(QFile::remove(m_tree->path("moving-link.mp3")));
+        QVERIFY(m_tree->link("moving-link.mp3", m_tree->path("other.mp3")));
+        QVERIFY(QFile::remove(m_tree->path("gone.mp3")));
+        QVERIFY(m_tree->file("new.mp3", "ten bytes!"));
+
+        const DurationCache second = DurationCache::openFile(m_database);
+        QVERIFY(second.isEnabled());
+        QStringList found;
+        for (const QString& name : names + QStringList{"link", "moving-link", "new"})
+            found << name + u'=' + outcomeOf(second.lookup(m_tree->path(name + ".mp3")));
+        QCOMPARE(found, (QStringList{"unchanged=2.5", "liar=171.25 lied", "grown=miss",
+                                     "rewritten-old-time=miss", "replaced=miss", "relinked=2.5",
+                                     "through-link=2.5", "gone=gone", "link=2.5",
+                                     "moving-link=miss", "new=miss"}));
+    }
+
+    // The sum of remembered songs must be the sum a count without the cache makes: the double
+    // comes back bit for bit, integral ones and extremes included.
+    void figuresComeBackBitForBit() {
+        const QList<double> figures{0.1 + 0.2, 285.67, 4.0,     9007199254740992.0, 1e300, 5e-324,
+                                    -0.0,      0.0,    2851.25, 1.0 / 3.0};
+        DurationCache cache = DurationCache::openFile(m_database);
+        for (int i = 0; i < figures.size(); ++i) {
+            const QString song = m_tree->path(QStringLiteral("song-%1.mp3").arg(i));
+            QVERIFY(m_tree->file(QStringLiteral("song-%1.mp3").arg(i), "x"));
+            rememberNow(cache, song, figures[i], i % 2 == 1);
+        }
+        // Figures no count could add exactly again are not kept.
+        QVERIFY(m_tree->file("infinite.mp3", "x"));
+        QVERIFY(m_tree->file("nan.mp3", "x"));
+        rememberNow(cache, m_tree->path("infinite.mp3"), qInf());
+        rememberNow(cache, m_tree->path("nan.mp3"), qQNaN());
+        QVERIFY(cache.commit());
+
+        const DurationCache again = DurationCache::openFile(m_database);
+        QCOMPARE(again.rememberedCount(), figures.size());
+        double sum = 0, expectedSum = 0;
+        for (int i = 0; i < figures.size(); ++i) {
+            const auto lookup = again.lookup(m_tree->path(QStringLiteral("song-%1.mp3").arg(i)));
+            QVERIFY(lookup.remembered);
+            // -0.0 may come back as 0.0, which adds the same to any sum begun at 0.
+            QVERIFY2(sameBits(lookup.remembered->seconds, figures[i]) ||
+                         (figures[i] == 0.0 && lookup.remembered->seconds == 0.0),
+                     qPrintable(QString::number(figures[i], 'g', 17)));
+            QCOMPARE(lookup.remembered->lengthTagLied, i % 2 == 1);
+            sum += lookup.remembered->seconds;
+            expectedSum += figures[i];
+        }
+        QVERIFY(sameBits(sum, expectedSum));
+        QCOMPARE(outcomeOf(again.lookup(m_tree->path("infinite.mp3"))), QStringLiteral("miss"));
+        QCOMPARE(outcomeOf(again.lookup(m_tree->path("nan.mp3"))), QStringLiteral("miss"));
+    }
+
+    // A row is trusted only with the identity taken before measuring: a file changed while
+    // SoX measured it is measured again next time.
+    void identityIsTheOneTakenBeforeMeasuring() {
+        QVERIFY(m_tree->file("song.mp3", "first take"));
+        const QString song = m_tree->path("song.mp3");
+        DurationCache cache = DurationCache::openFile(m_database);
+        const DurationCache::Lookup before = cache.lookup(song);
+        QVERIFY(before.identity && !before.remembered);
+        rewriteWithOldTime(song, "second tak"); // changed while "SoX ran"
+        cache.remember(song, *before.identity, 3.0, false);
+        QVERIFY(cache.commit());
+        QCOMPARE(outcomeOf(DurationCache::openFile(m_database).lookup(song)),
+                 QStringLiteral("miss"));
+    }
+
+    void songsFoundGoneAreForgotten() {
+        QVERIFY(m_tree->file("kept.mp3", "k"));
+        QVERIFY(m_tree->file("gone.mp3", "g"));
+        DurationCache first = DurationCache::openFile(m_database);
+        rememberNow(first, m_tree->path("kept.mp3"), 1.5);
+        rememberNow(first, m_tree->path("gone.mp3"), 2.5);
+        QVERIFY(first.commit());
+        QVERIFY(QFile::remove(m_tree->path("gone.mp3")));
+
+        DurationCache second = DurationCache::openFile(m_database);
+        QCOMPARE(second.rememberedCount(), 2);
+        QVERIFY(!second.lookup(m_tree->path("gone.mp3")).identity);
+        second.forget(m_tree->path("gone.mp3"));
+        QVERIFY(second.commit());
+
+        // The file coming back under that name is a new song.
+        QVERIFY(m_tree->file("gone.mp3", "g"));
+        const DurationCache third = DurationCache::openFile(m_database);
+        QCOMPARE(third.rememberedCount(), 1);
+        QCOMPARE(outcomeOf(third.lookup(m_tree->path("kept.mp3"))), QStringLiteral("1.5"));
+        QCOMPARE(outcomeOf(third.lookup(m_tree->path("gone.mp3"))), QStringLiteral("miss"));
+    }
+
+    void unfitDatabaseIsSetAsideAndRebuilt_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("garbage bytes") << "garbage";
+        QTest::newRow("damaged pages") << "damaged";
+        QTest::newRow("another program's database") << "foreign";
+        QTest::newRow("our mark, another layout version") << "version";
+        QTest::newRow("our mark and version, no table") << "table";
+        QTest::newRow("a folder in its place") << "folder";
+        QTest::newRow("a link in its place") << "link";
+    }
+
+    void unfitDatabaseIsSetAsideAndRebuilt() {
+        QFETCH(QString, kind);
+        QVERIFY(m_tree->file("song.mp3", "s"));
+        const QString song = m_tree->path("song.mp3");
+        const QString elsewhere = m_tree->path("elsewhere.sqlite");
+        if (kind == "garbage") {
+            QByteArray garbage;
+            for (int i = 0; i < 8192; ++i)
+                garbage.append(char((i * 7919 + 13) % 251));
+            QVERIFY(writeWholeFile(m_database, garbage));
+        } else if (kind == "damaged") {
+            // A real cache of many rows whose inner pages are then overwritten.
+            DurationCache cache = DurationCache::openFile(m_database);
+            for (int i = 0; i < 3000; ++i)
+                cache.remember(QStringLiteral("/music/song-%1.mp3").arg(i), FileIdentity{}, i,
+                               false);
+            QVERIFY(cache.commit());
+            QFile file(m_database);
+            QVERIFY(file.size() > 16 * 4096);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            for (qint64 offset = 2 * 4096; offset < file.size(); offset += 4096) {
+                file.seek(offset);
+                file.write(QByteArray(64, '\x5a'));
+            }
+        } else if (kind == "foreign") {
+            makeDatabase(m_database, "CREATE TABLE notes (text TEXT); "
+                                     "INSERT INTO notes VALUES ('someone else''s');");
+        } else if (kind == "version") {
+            makeDatabase(m_database,
+                         "PRAGMA application_id = 1396986451; PRAGMA user_version = 2;"
+                         "CREATE TABLE durations (path BLOB PRIMARY KEY, seconds REAL);");
+        } else if (kind == "table") {
+            makeDatabase(m_database, "PRAGMA application_id = 1396986451; PRAGMA user_version = 1;"
+                                     "CREATE TABLE other (x);");
+        } else if (kind == "folder") {
+            QVERIFY(m_tree->file("durations.sqlite/inside", "x"));
+        } else {
+            QVERIFY(writeWholeFile(elsewhere, "not to be touched"));
+            QVERIFY(m_tree->link("durations.sqlite", elsewhere));
+        }
+        const QByteArray before = contentOf(m_database);
+
+        DurationCache cache = DurationCache::openFile(m_database);
+        QVERIFY(cache.isEnabled());
+        QCOMPARE(cache.rememberedCount(), 0);
+        const QString aside = m_database + QStringLiteral(".set-aside");
+        QVERIFY(QFileInfo::exists(aside));
+        if (kind == "folder")
+            QVERIFY(QFileInfo(aside + "/inside").isFile());
+        else if (kind == "link")
+            QCOMPARE(QFileInfo(aside).symLinkTarget(), elsewhere);
+        else
+            QCOMPARE(contentOf(aside), before);
+        if (kind == "link")
+            QCOMPARE(contentOf(elsewhere), QByteArray("not to be touched"));
+
+        // The new database serves the next count.
+        rememberNow(cache, song, 4.25);
+        QVERIFY(cache.commit());
+        const DurationCache next = DurationCache::openFile(m_database);
+        QCOMPARE(next.rememberedCount(), 1);
+        QCOMPARE(outcomeOf(next.lookup(song)), QStringLiteral("4.25"));
+        QCOMPARE(modeOf(m_database), mode_t(0600));
+    }
+
+    // Another copy holding the database beyond the wait: the cache gives up for this count,
+    // quickly, and leaves the database as it is.
+    void lockedDatabaseIsLeftAloneForThisCount() {
+        QVERIFY(m_tree->file("song.mp3", "s"));
+        QVERIFY(m_tree->file("second.mp3", "t"));
+        const QString song = m_tree->path("song.mp3");
+        {
+            DurationCache cache = DurationCache::openFile(m_database);
+            rememberNow(cache, song, 7.5);
+            QVERIFY(cache.commit());
+        }
+
+        sqlite3* holder = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_database).constData(), &holder), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(holder,
+                              "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"
+                              "DELETE FROM durations;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QElapsedTimer clock;
+        clock.start();
+        DurationCache blocked = DurationCache::openFile(m_database);
+        QVERIFY(clock.elapsed() < 3 * DatabaseBusyMilliseconds);
+        QVERIFY(!blocked.isEnabled());
+        const DurationCache::Lookup lookup = blocked.lookup(song);
+        QVERIFY(lookup.identity && !lookup.remembered);
+        blocked.remember(song, *lookup.identity, 7.5, false);
+        QVERIFY(!blocked.commit());
+        QVERIFY(!QFileInfo::exists(m_database + QStringLiteral(".set-aside")));
+        QCOMPARE(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_close(holder), SQLITE_OK);
+
+        // A writer that holds its transaction through our commit: the commit gives up.
+        DurationCache open = DurationCache::openFile(m_database);
+        QVERIFY(open.isEnabled());
+        QCOMPARE(outcomeOf(open.lookup(song)), QStringLiteral("7.5"));
+        rememberNow(open, m_tree->path("second.mp3"), 1.25);
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_database).constData(), &holder), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        clock.restart();
+        QVERIFY(!open.commit());
+        QVERIFY(clock.elapsed() < 3 * DatabaseBusyMilliseconds);
+        QCOMPARE(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_close(holder), SQLITE_OK);
+        const DurationCache after = DurationCache::openFile(m_database);
+        QCOMPARE(after.rememberedCount(), 1);
+        QCOMPARE(outcomeOf(after.lookup(song)), QStringLiteral("7.5"));
+    }
+
+    // Two copies that read the cache, measured, and commit at the same moment: both commits
+    // land, row by row.
+    void twoCopiesCommitAtOnce() {
+        constexpr int Songs = 4000;
+        for (int i = 0; i < Songs; ++i)
+            QVERIFY(m_tree->file(QStringLiteral("song-%1.mp3").arg(i), "x"));
+        { // an existing cache, as on any count after the first
+            DurationCache cache = DurationCache::openFile(m_database);
+            rememberNow(cache, m_tree->path("song-0.mp3"), 0.5);
+            QVERIFY(cache.commit());
+        }
+        const auto results = inTwoProcesses([&](int copy) {
+            DurationCache cache = DurationCache::openFile(m_database);
+            if (!cache.isEnabled())
+                return false;
+            // The first copy measured the lower three quarters, the second the upper ones.
+            const int from = copy == 0 ? 0 : Songs / 4;
+            const int to = copy == 0 ? Songs * 3 / 4 : Songs;
+            for (int i = from; i < to; ++i) {
+                const QString song = m_tree->path(QStringLiteral("song-%1.mp3").arg(i));
+                cache.remember(song, *cache.lookup(song).identity, i + 0.125, false);
+            }
+            return cache.commit();
+        });
+        QCOMPARE(results, (QList<bool>{true, true}));
+        const DurationCache after = DurationCache::openFile(m_database);
+        QCOMPARE(after.rememberedCount(), Songs);
+        for (int i = 0; i < Songs; ++i)
+            QCOMPARE(outcomeOf(after.lookup(m_tree->path(QStringLiteral("song-%1.mp3").arg(i)))),
+                     QString::number(i + 0.125, 'g', 17));
+    }
+
+    // Two copies finding the same damaged file at once: one sets it aside, neither throws away
+    // the other's new database, and both copies' rows are kept.
+    void twoCopiesFindTheDatabaseDamagedAtOnce() {
+        QVERIFY(m_tree->file("a.mp3", "a"));
+        QVERIFY(m_tree->file("b.mp3", "b"));
+        QVERIFY(writeWholeFile(m_database, QByteArray(4096, '\x7f')));
+        const auto results = inTwoProcesses([&](int copy) {
+            DurationCache cache = DurationCache::openFile(m_database);
+            const QString song = m_tree->path(copy == 0 ? "a.mp3" : "b.mp3");
+            cache.remember(song, *cache.lookup(song).identity, copy + 1.0, false);
+            return cache.isEnabled() && cache.commit();
+        });
+        QCOMPARE(results, (QList<bool>{true, true}));
+        const DurationCache after = DurationCache::openFile(m_database);
+        QCOMPARE(after.rememberedCount(), 2);
+        QCOMPARE(outcomeOf(after.lookup(m_tree->path("a.mp3"))), QStringLiteral("1"));
+        QCOMPARE(outcomeOf(after.lookup(m_tree->path("b.mp3"))), QStringLiteral("2"));
+        QCOMPARE(contentOf(m_database + ".set-aside"), QByteArray(4096, '\x7f'));
+    }
+
+    // The folder and the files are the user's alone, whatever the umask, and a folder left
+    // open to others is closed.
+    void cacheIsPrivate() {
+        const QString home = m_tree->path("cache home");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home));
+        const QString folder = home + QStringLiteral("/sundrask");
+        QCOMPARE(CacheFolderPath(), folder);
+        const mode_t oldMask = ::umask(0);
+        DurationCache cache = DurationCache::open();
+        QVERIFY(m_tree->file("song.mp3", "s"));
+        rememberNow(cache, m_tree->path("song.mp3"), 1.0);
+        const bool committed = cache.commit();
+        ::umask(oldMask);
+        QVERIFY(committed);
+        QCOMPARE(cache.databasePath(), folder + QStringLiteral("/durations.sqlite"));
+        QCOMPARE(modeOf(home), mode_t(0700));
+        QCOMPARE(modeOf(folder), mode_t(0700));
+        QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(files.contains("durations.sqlite"));
+        for (const QString& file : files)
+            QVERIFY2(modeOf(folder + u'/' + file) == 0600, qPrintable(file));
+
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(cache.databasePath()).constData(), 0644), 0);
+        const DurationCache again = DurationCache::open();
+        QVERIFY(again.isEnabled());
+        QCOMPARE(outcomeOf(again.lookup(m_tree->path("song.mp3"))), QStringLiteral("1"));
+        QCOMPARE(modeOf(folder), mode_t(0700));
+        QCOMPARE(modeOf(cache.databasePath()), mode_t(0600));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome.path()));
+    }
+
+    void cacheFolderLocation() {
+        const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+        const QByteArray savedHome = qgetenv("HOME");
+        qputenv("HOME", "/home/someone");
+        qputenv("XDG_CACHE_HOME", "/var/cache-of-mine/");
+        QCOMPARE(CacheFolderPath(), QStringLiteral("/var/cache-of-mine/sundrask"));
+        qputenv("XDG_CACHE_HOME", "relative/cache"); // not allowed: the home folder's is used
+        QCOMPARE(CacheFolderPath(), QStringLiteral("/home/someone/.cache/sundrask"));
+        qunsetenv("XDG_CACHE_HOME");
+        QCOMPARE(CacheFolderPath(), QStringLiteral("/home/someone/.cache/sundrask"));
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CACHE_HOME", saved);
+    }
+
+    // A cache folder that cannot be used leaves the cache disabled: lookups still take the
+    // identity, nothing is remembered, nothing throws, and the folder is left as it was.
+    void unusableCacheFolderDisablesTheCache_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("cache folder locked") << "locked";
+        QTest::newRow("folder above it locked") << "home locked";
+        QTest::newRow("a file in its place") << "file";
+        QTest::newRow("someone else's folder") << "foreign";
+    }
+
+    void unusableCacheFolderDisablesTheCache() {
+        QFETCH(QString, kind);
+        if (::geteuid() == 0 && kind != "foreign" && kind != "file") {
+            runAsNobody(QStringLiteral("unusableCacheFolderDisablesTheCache:") +
+                        QString::fromLatin1(QTest::currentDataTag()));
+            return;
+        }
+        if (::geteuid() != 0 && kind == "foreign")
+            QSKIP("giving a folder to another user needs root");
+        const QString home = m_tree->path("home");
+        const QString folder = home + "/sundrask";
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home));
+        if (kind == "file")
+            QVERIFY(m_tree->file("home/sundrask", "x"));
+        else
+            QVERIFY(m_tree->folder("home/sundrask"));
+        if (kind == "foreign")
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        if (kind == "locked")
+            QVERIFY(m_tree->chmod("home/sundrask", 0));
+        const mode_t before = modeOf(folder);
+        if (kind == "home locked")
+            QVERIFY(m_tree->chmod("home", 0));
+        QVERIFY(m_tree->file("song.mp3", "s"));
+
+        DurationCache cache = DurationCache::open();
+        QVERIFY(!cache.isEnabled());
+        const DurationCache::Lookup lookup = cache.lookup(m_tree->path("song.mp3"));
+        QVERIFY(lookup.identity && !lookup.remembered);
+        cache.remember(m_tree->path("song.mp3"), *lookup.identity, 1.0, false);
+        QVERIFY(!cache.commit());
+
+        QVERIFY(m_tree->chmod("home", 0700));
+        QCOMPARE(modeOf(folder), before);
+        QVERIFY(m_tree->chmod("home/sundrask", 0700));
+        QVERIFY(!QFileInfo::exists(folder + "/durations.sqlite"));
+    }
+
+    void cleanup() {
+        m_tree.reset();
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome.path()));
+    }
+
+private:
+    // A folder the user is refused is no obstacle to root: such cases run again as nobody.
+    void runAsNobody(const QString& testFunction) {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty())
+            QSKIP("running as root without setpriv: no way to be refused a folder");
+        QProcess child;
+        child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups",
+                              QCoreApplication::applicationFilePath(), testFunction});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray report = child.readAllStandardOutput() + child.readAllStandardError();
+        if (report.startsWith("setpriv:"))
+            QSKIP("the test program is out of an unprivileged user's reach");
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 report.constData());
+        QVERIFY2(report.contains("PASS   : DurationCacheTest::unusableCacheFolderDisablesTheCache"),
+                 report.constData());
+    }
+
+    QTemporaryDir m_cacheHome;
+    std::optional<TempTree> m_tree;
+    QString m_database;
+};
+
+QTEST_GUILESS_MAIN(DurationCacheTest)
+#include "test_duration_cache.moc"
