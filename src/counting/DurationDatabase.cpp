@@ -240,7 +240,40 @@ bool readRow(sqlite3_stmt* statement, QByteArray& path, DurationRow& row) {
     return true;
 }
 
-DatabaseOutcome readRows(Connection& connection, DurationRows& rows) {
+// The lock that makes setting a database aside, or laying out a new one, one act among copies of
+// the program: two copies switching a new file to write-ahead logging at once can deadlock, and
+// one copy must not set aside the database another has just made. A file beside the database,
+// held with flock for a bounded time.
+class DatabaseLock {
+public:
+    explicit DatabaseLock(const QString& databasePath) {
+        const QByteArray name = QFile::encodeName(databasePath + QStringLiteral(".lock"));
+        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_fd < 0)
+            return;
+        QElapsedTimer waited;
+        waited.start();
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK || waited.elapsed() > DatabaseBusyMilliseconds)
+                return;
+            QThread::msleep(5);
+        }
+        m_held = true;
+    }
+    ~DatabaseLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    DatabaseLock(const DatabaseLock&) = delete;
+    DatabaseLock& operator=(const DatabaseLock&) = delete;
+
+    bool held() const { return m_held; }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+};
+DatabaseOutcome readRows(Connection& connection, DurationRows& rows, const QString& databasePath) {
     if (int code = connection.exec("BEGIN"); code != SQLITE_OK)
         return outcomeOf(code);
     DatabaseOutcome outcome = DatabaseOutcome::Done;
@@ -249,6 +282,9 @@ DatabaseOutcome readRows(Connection& connection, DurationRows& rows) {
         return outcome;
     if (empty) {
         connection.exec("COMMIT");
+        DatabaseLock lock(databasePath);
+        if (!lock.held())
+            return DatabaseOutcome::Busy;
         outcome = connection.layOut();
         if (outcome != DatabaseOutcome::Done)
             return outcome;
@@ -279,37 +315,6 @@ DatabaseOutcome readRows(Connection& connection, DurationRows& rows) {
     return outcomeOf(connection.exec("COMMIT"));
 }
 
-// The lock that makes setting aside one act among copies of the program: a file beside the
-// database, held with flock for a bounded time.
-class AsideLock {
-public:
-    explicit AsideLock(const QString& databasePath) {
-        const QByteArray name = QFile::encodeName(databasePath + QStringLiteral(".lock"));
-        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (m_fd < 0)
-            return;
-        QElapsedTimer waited;
-        waited.start();
-        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK || waited.elapsed() > DatabaseBusyMilliseconds)
-                return;
-            QThread::msleep(5);
-        }
-        m_held = true;
-    }
-    ~AsideLock() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    AsideLock(const AsideLock&) = delete;
-    AsideLock& operator=(const AsideLock&) = delete;
-
-    bool held() const { return m_held; }
-
-private:
-    int m_fd = -1;
-    bool m_held = false;
-};
 } // namespace
 
 DatabaseOutcome ReadDurationRows(const QString& databasePath, DurationRows& rows,
@@ -320,7 +325,7 @@ DatabaseOutcome ReadDurationRows(const QString& databasePath, DurationRows& rows
         Connection connection;
         outcome = connection.open(databasePath, key);
         if (outcome == DatabaseOutcome::Done)
-            outcome = readRows(connection, rows);
+            outcome = readRows(connection, rows, databasePath);
     }
     if (outcome != DatabaseOutcome::Done)
         rows.clear();
@@ -365,7 +370,7 @@ DatabaseOutcome WriteDurationChanges(const QString& databasePath, const Duration
 }
 
 bool SetDatabaseAside(const QString& databasePath, const DatabaseFileKey& key) {
-    AsideLock lock(databasePath);
+    DatabaseLock lock(databasePath);
     if (!lock.held() || !key.known)
         return false;
     const QByteArray name = QFile::encodeName(databasePath);
