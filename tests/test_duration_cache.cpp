@@ -428,12 +428,20 @@ private slots:
                      QString::number(i + 0.125, 'g', 17));
     }
 
-    // Two copies finding the same damaged file at once: one sets it aside, neither throws away
-    // the other's new database, and both copies' rows are kept.
-    void twoCopiesFindTheDatabaseDamagedAtOnce() {
+    void twoCopiesMakeTheDatabaseAtOnce_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("none yet") << false;
+        QTest::newRow("a damaged one") << true;
+    }
+
+    // Two copies finding no usable database at once: one makes the new one, neither throws
+    // away the other's, and both copies' rows are kept.
+    void twoCopiesMakeTheDatabaseAtOnce() {
+        QFETCH(bool, damaged);
         QVERIFY(m_tree->file("a.mp3", "a"));
         QVERIFY(m_tree->file("b.mp3", "b"));
-        QVERIFY(writeWholeFile(m_database, QByteArray(4096, '\x7f')));
+        if (damaged)
+            QVERIFY(writeWholeFile(m_database, QByteArray(4096, '\x7f')));
         const auto results = inTwoProcesses([&](int copy) {
             DurationCache cache = DurationCache::openFile(m_database);
             const QString song = m_tree->path(copy == 0 ? "a.mp3" : "b.mp3");
@@ -445,7 +453,7 @@ private slots:
         QCOMPARE(after.rememberedCount(), 2);
         QCOMPARE(outcomeOf(after.lookup(m_tree->path("a.mp3"))), QStringLiteral("1"));
         QCOMPARE(outcomeOf(after.lookup(m_tree->path("b.mp3"))), QStringLiteral("2"));
-        QCOMPARE(contentOf(m_database + ".set-aside"), QByteArray(4096, '\x7f'));
+        QCOMPARE(contentOf(m_database + ".set-aside"), damaged ? QByteArray(4096, '\x7f') : "");
     }
 
     // The folder and the files are the user's alone, whatever the umask, and a folder left

@@ -18,9 +18,12 @@ DurationCache DurationCache::openFile(const QString& databasePath) {
     cache.m_databasePath = databasePath;
     DatabaseFileKey key;
     DatabaseOutcome outcome = ReadDurationRows(databasePath, cache.m_rows, key);
-    // Once set aside, the new database is read again; a second failure means the folder itself
-    // will not serve this count.
-    if (outcome == DatabaseOutcome::NotOurs && SetDatabaseAside(databasePath, key))
+    if (outcome == DatabaseOutcome::Missing)
+        key = DatabaseFileKey();
+    // The new database is read like any other; a second failure means the folder itself will
+    // not serve this count.
+    if ((outcome == DatabaseOutcome::Missing || outcome == DatabaseOutcome::NotOurs) &&
+        ReplaceDatabase(databasePath, key))
         outcome = ReadDurationRows(databasePath, cache.m_rows, key);
     cache.m_enabled = outcome == DatabaseOutcome::Done;
     if (!cache.m_enabled)

@@ -102,43 +102,36 @@ public:
         }
     }
 
-    // Opens the file, making it (mode 0600) when missing; `key` says where it was found.
+    // Opens the database file; `key` says where it was found. Missing when there is none.
     DatabaseOutcome open(const QString& path, DatabaseFileKey& key) {
         const QByteArray name = QFile::encodeName(path);
         if (name.contains('\0'))
             return DatabaseOutcome::Failed;
-        // O_NOFOLLOW: the cache is a file of the user's own, never something a link points to.
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) {
-            const int error = errno;
-            struct stat info {};
-            if (::lstat(name.constData(), &info) == 0) {
-                key = {static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino), true};
-                // A link or a folder in the file's place, or a file only root may write.
-                if (error == ELOOP || error == EISDIR || info.st_uid != ::geteuid())
-                    return DatabaseOutcome::NotOurs;
-            }
-            return DatabaseOutcome::Failed;
-        }
+        // Examined by name, never opened here: closing any descriptor of the file would drop
+        // the locks SQLite holds on it for this process.
         struct stat info {};
-        const bool examined = ::fstat(fd, &info) == 0;
-        if (examined)
-            key = {static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino), true};
-        const bool regular = examined && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
-        // SQLite gives its journal files the database file's mode, so this keeps them private too.
-        if (regular && (info.st_mode & 07777) != 0600)
-            ::fchmod(fd, 0600);
-        ::close(fd);
-        if (!examined)
-            return DatabaseOutcome::Failed;
-        if (!regular)
+        if (::lstat(name.constData(), &info) != 0)
+            return errno == ENOENT ? DatabaseOutcome::Missing : DatabaseOutcome::Failed;
+        key = {static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino), true};
+        // A link or a folder in the file's place, or a file of someone else's.
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
             return DatabaseOutcome::NotOurs;
+        // SQLite gives its journal files the database file's mode, so this keeps them private too.
+        if ((info.st_mode & 07777) != 0600 && ::chmod(name.constData(), 0600) != 0)
+            return DatabaseOutcome::Failed;
 
         const int code = sqlite3_open_v2(name.constData(), &m_db,
                                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
-        if (code != SQLITE_OK)
+        if (code != SQLITE_OK) {
+            // Another copy may be replacing the file this very moment: it is gone, or another.
+            struct stat now {};
+            if (::lstat(name.constData(), &now) != 0
+                    ? errno == ENOENT
+                    : now.st_ino != info.st_ino || now.st_dev != info.st_dev)
+                return DatabaseOutcome::Missing;
             return outcomeOf(code) == DatabaseOutcome::Busy ? DatabaseOutcome::Busy
                                                             : DatabaseOutcome::Failed;
+        }
         sqlite3_busy_timeout(m_db, DatabaseBusyMilliseconds);
         // A lost last commit after a power cut only costs a measurement.
         if (int result = exec("PRAGMA synchronous = NORMAL"); result != SQLITE_OK)
@@ -146,56 +139,47 @@ public:
         return DatabaseOutcome::Done;
     }
 
+    // Makes a new, empty database in a file that does not exist yet, mode 0600.
+    bool create(const QByteArray& name) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                            nullptr) != SQLITE_OK)
+            return false;
+        const QByteArray layout =
+            QByteArrayLiteral("BEGIN; PRAGMA application_id = ") +
+            QByteArray::number(ApplicationId) + QByteArrayLiteral("; PRAGMA user_version = ") +
+            QByteArray::number(LayoutVersion) + "; " + CreateTable + "; COMMIT;";
+        // Write-ahead logging, kept in the file: readers and the writer do not block each
+        // other, so a copy of the program reading the cache never waits for another's commit.
+        // Where the file system cannot have it, the cache works with plain locks.
+        if (exec(layout.constData()) != SQLITE_OK)
+            return false;
+        exec("PRAGMA journal_mode = WAL");
+        const bool closed = sqlite3_close(m_db) == SQLITE_OK;
+        m_db = nullptr;
+        return closed;
+    }
+
     sqlite3* db() const { return m_db; }
 
     // Runs statements whose rows, if any, are not needed.
     int exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
 
-    // Checks that the file is this program's cache in this layout. `empty` is set for a
-    // database with nothing in it at all, which is ours to lay out.
-    int checkLayout(DatabaseOutcome& outcome, bool& empty) {
+    // Checks that the file is this program's cache in this layout.
+    DatabaseOutcome checkLayout() {
         qint64 applicationId = 0;
         qint64 version = 0;
-        qint64 objects = 0;
         int code = readInteger(m_db, "PRAGMA application_id", applicationId);
         if (code == SQLITE_OK)
             code = readInteger(m_db, "PRAGMA user_version", version);
-        if (code == SQLITE_OK)
-            code = readInteger(m_db, "SELECT count(*) FROM sqlite_schema", objects);
-        if (code != SQLITE_OK) {
-            outcome = outcomeOf(code);
-            return code;
-        }
-        empty = applicationId == 0 && version == 0 && objects == 0;
-        outcome = empty || (applicationId == ApplicationId && version == LayoutVersion)
-                      ? DatabaseOutcome::Done
-                      : DatabaseOutcome::NotOurs;
-        return SQLITE_OK;
-    }
-
-    // Lays out an empty database, unless another copy of the program did so meanwhile.
-    DatabaseOutcome layOut() {
-        // Write-ahead logging, kept in the file: readers and the writer do not block each other,
-        // so one copy of the program reading the cache never waits for another's commit.
-        if (int code = exec("PRAGMA journal_mode = WAL"); code != SQLITE_OK)
+        if (code != SQLITE_OK)
             return outcomeOf(code);
-        if (int code = exec("BEGIN IMMEDIATE"); code != SQLITE_OK)
-            return outcomeOf(code);
-        qint64 objects = 0;
-        if (int code = readInteger(m_db, "SELECT count(*) FROM sqlite_schema", objects);
-            code != SQLITE_OK)
-            return outcomeOf(code);
-        if (objects == 0) {
-            const QByteArray pragmas = QByteArrayLiteral("PRAGMA application_id = ") +
-                                       QByteArray::number(ApplicationId) +
-                                       QByteArrayLiteral("; PRAGMA user_version = ") +
-                                       QByteArray::number(LayoutVersion) + ';';
-            if (int code = exec(pragmas.constData()); code != SQLITE_OK)
-                return outcomeOf(code);
-            if (int code = exec(CreateTable); code != SQLITE_OK)
-                return outcomeOf(code);
-        }
-        return outcomeOf(exec("COMMIT"));
+        return applicationId == ApplicationId && version == LayoutVersion
+                   ? DatabaseOutcome::Done
+                   : DatabaseOutcome::NotOurs;
     }
 
 private:
@@ -240,10 +224,9 @@ bool readRow(sqlite3_stmt* statement, QByteArray& path, DurationRow& row) {
     return true;
 }
 
-// The lock that makes setting a database aside, or laying out a new one, one act among copies of
-// the program: two copies switching a new file to write-ahead logging at once can deadlock, and
-// one copy must not set aside the database another has just made. A file beside the database,
-// held with flock for a bounded time.
+// The lock that makes replacing the database one act among copies of the program: one copy must
+// not set aside the database another has just made. A file beside the database, held with flock
+// for a bounded time.
 class DatabaseLock {
 public:
     explicit DatabaseLock(const QString& databasePath) {
@@ -273,32 +256,11 @@ private:
     int m_fd = -1;
     bool m_held = false;
 };
-DatabaseOutcome readRows(Connection& connection, DurationRows& rows, const QString& databasePath) {
+DatabaseOutcome readRows(Connection& connection, DurationRows& rows) {
     if (int code = connection.exec("BEGIN"); code != SQLITE_OK)
         return outcomeOf(code);
-    DatabaseOutcome outcome = DatabaseOutcome::Done;
-    bool empty = false;
-    if (connection.checkLayout(outcome, empty) != SQLITE_OK || outcome != DatabaseOutcome::Done)
+    if (DatabaseOutcome outcome = connection.checkLayout(); outcome != DatabaseOutcome::Done)
         return outcome;
-    if (empty) {
-        connection.exec("COMMIT");
-        DatabaseLock lock(databasePath);
-        if (!lock.held())
-            return DatabaseOutcome::Busy;
-        outcome = connection.layOut();
-        if (outcome != DatabaseOutcome::Done)
-            return outcome;
-        // Another copy may have laid it out first and already stored rows: read them.
-        if (int code = connection.exec("BEGIN"); code != SQLITE_OK)
-            return outcomeOf(code);
-        if (connection.checkLayout(outcome, empty) != SQLITE_OK)
-            return outcome;
-        if (empty)
-            return DatabaseOutcome::Failed;
-        if (outcome != DatabaseOutcome::Done)
-            return outcome;
-    }
-
     Statement select(connection.db(), SelectRows);
     if (select.prepared() != SQLITE_OK)
         return outcomeOf(select.prepared());
@@ -325,7 +287,7 @@ DatabaseOutcome ReadDurationRows(const QString& databasePath, DurationRows& rows
         Connection connection;
         outcome = connection.open(databasePath, key);
         if (outcome == DatabaseOutcome::Done)
-            outcome = readRows(connection, rows, databasePath);
+            outcome = readRows(connection, rows);
     }
     if (outcome != DatabaseOutcome::Done)
         rows.clear();
@@ -341,11 +303,8 @@ DatabaseOutcome WriteDurationChanges(const QString& databasePath, const Duration
     if (int code = connection.exec("BEGIN IMMEDIATE"); code != SQLITE_OK)
         return outcomeOf(code);
     // The file may have been replaced since the count read it: write only into our own layout.
-    bool empty = false;
-    if (connection.checkLayout(outcome, empty) != SQLITE_OK || outcome != DatabaseOutcome::Done)
+    if (outcome = connection.checkLayout(); outcome != DatabaseOutcome::Done)
         return outcome;
-    if (empty)
-        return DatabaseOutcome::NotOurs;
 
     Statement store(connection.db(), StoreRow);
     Statement drop(connection.db(), DropRow);
@@ -369,23 +328,42 @@ DatabaseOutcome WriteDurationChanges(const QString& databasePath, const Duration
     return outcomeOf(connection.exec("COMMIT"));
 }
 
-bool SetDatabaseAside(const QString& databasePath, const DatabaseFileKey& key) {
+bool ReplaceDatabase(const QString& databasePath, const DatabaseFileKey& key) {
     DatabaseLock lock(databasePath);
-    if (!lock.held() || !key.known)
+    if (!lock.held())
         return false;
     const QByteArray name = QFile::encodeName(databasePath);
     struct stat info {};
-    if (::lstat(name.constData(), &info) != 0)
-        return errno == ENOENT;
-    if (static_cast<quint64>(info.st_dev) != key.device ||
-        static_cast<quint64>(info.st_ino) != key.inode)
-        return true; // another copy has set it aside and made a new one already
+    if (::lstat(name.constData(), &info) == 0) {
+        if (!key.known || static_cast<quint64>(info.st_dev) != key.device ||
+            static_cast<quint64>(info.st_ino) != key.inode)
+            return true; // another copy has put a new one in its place already
+        // The journals first: a journal left behind would be played into the new database.
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            ::unlink((name + suffix).constData());
+        const QByteArray aside = name + ".set-aside";
+        ::unlink(aside.constData());
+        ::rmdir(aside.constData());
+        if (::rename(name.constData(), aside.constData()) != 0)
+            return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
 
-    // The journals first: a journal left behind would be played into the new database.
+    // Made whole under another name and then moved in, so no copy of the program ever opens a
+    // database half made.
+    const QByteArray fresh = name + ".new";
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        ::unlink((fresh + suffix).constData());
+    bool made;
+    {
+        Connection connection;
+        made = connection.create(fresh);
+    }
     for (const char* suffix : {"-wal", "-shm", "-journal"})
-        ::unlink((name + suffix).constData());
-    const QByteArray aside = name + ".set-aside";
-    ::unlink(aside.constData());
-    ::rmdir(aside.constData());
-    return ::rename(name.constData(), aside.constData()) == 0;
+        ::unlink((fresh + suffix).constData());
+    if (made && ::rename(fresh.constData(), name.constData()) == 0)
+        return true;
+    ::unlink(fresh.constData());
+    return false;
 }

@@ -27,6 +27,7 @@ using DurationChanges = QHash<QByteArray, std::optional<DurationRow>>;
 
 enum class DatabaseOutcome {
     Done,
+    Missing, // no database file yet
     Busy,    // another connection held the lock beyond the wait
     NotOurs, // damaged, or not this program's database: set it aside
     Failed,  // the file cannot be used now (no access, a failing or full disk)
@@ -44,15 +45,15 @@ struct DatabaseFileKey {
 // the cache gives up for this count: short, as the window waits with it.
 constexpr int DatabaseBusyMilliseconds = 1000;
 
-// Reads every row, creating the database (file mode 0600) when the file is missing or empty.
-// `key` receives where the file was found.
+// Reads every row of the database in one transaction. `key` receives where the file was found.
 DatabaseOutcome ReadDurationRows(const QString& databasePath, DurationRows& rows,
                                  DatabaseFileKey& key);
 
 // Writes the changes in one transaction: all or nothing.
 DatabaseOutcome WriteDurationChanges(const QString& databasePath, const DurationChanges& changes);
 
-// Moves the database found wanting to "<path>.set-aside" (replacing an older one) and removes
-// its journal files, so a new one can be made. Does nothing, successfully, when another copy of
-// the program has already put a different file in its place. False when it cannot be done.
-bool SetDatabaseAside(const QString& databasePath, const DatabaseFileKey& key);
+// Puts a new, empty database in place of the one found wanting (`key`), which is moved to
+// "<path>.set-aside" (replacing an older one) without its journal files, or in place of none
+// (`key` not known). When another copy of the program has already put a different file there,
+// leaves that one. False when it cannot be done.
+bool ReplaceDatabase(const QString& databasePath, const DatabaseFileKey& key);
