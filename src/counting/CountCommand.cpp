@@ -53,7 +53,6 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
     InstalledTool installed;
     std::optional<WorkingFiles> files;
     QString sox;
-    bool interrupted = false;
     trap.step(110, [&] { installed = TakeInstalledTool(); });
     trap.step(112, [&] { files = WorkingFiles::open(); });
     if (!installed.path.isEmpty() && files) {
@@ -81,11 +80,11 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
         QList<qsizetype> positions(songCount);
         std::iota(positions.begin(), positions.end(), 1);
         writeBatch(trap, sox, songs, positions, batchPath, durationPath);
-        interrupted = !runBatch(trap, batchPath, songCount);
+        const bool ran = runBatch(trap, batchPath, songCount);
         trap.step(180, [&] { RemoveFile(batchPath); });
-        // When the program is closing, the batch was stopped half-way: its durations are not
-        // a total of anything.
-        if (!interrupted) {
+        // A batch stopped half-way by the program closing, or one that never started, leaves
+        // no total of anything.
+        if (ran) {
             QStringList lines;
             if (trap.step(182, [&] { lines = ReadTextLines(durationPath); }))
                 trap.step(184, [&] {
@@ -152,7 +151,7 @@ void CountCommand::writeBatch(ErrorTrap& trap, const QString& sox, const QString
 }
 
 bool CountCommand::runBatch(ErrorTrap& trap, const QString& batchPath, qsizetype songCount) {
-    bool interrupted = false;
+    bool ran = false;
     trap.step(172, [] { QCoreApplication::processEvents(); });
     trap.step(174, [&] {
         m_state.progress.setText(QStringLiteral("Processing: counting time for ") +
@@ -165,10 +164,10 @@ bool CountCommand::runBatch(ErrorTrap& trap, const QString& batchPath, qsizetype
         display.startValue = m_state.progress.value();
         display.itemCount = static_cast<int>(songCount);
         const int result = RunAndWait(QStringLiteral("/bin/sh"), {batchPath}, display);
-        interrupted = result == RunInterrupted;
         if (result < RunInterrupted)
             throw Failure(QStringLiteral("The batch file %1 could not be run.").arg(batchPath));
+        ran = result != RunInterrupted;
     });
     trap.step(178, [] { QCoreApplication::processEvents(); });
-    return !interrupted;
+    return ran;
 }

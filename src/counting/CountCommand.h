@@ -29,8 +29,8 @@ private:
     void writeBatch(ErrorTrap& trap, const QString& sox, const QStringList& songs,
                     const QList<qsizetype>& positions, const QString& batchPath,
                     const QString& durationPath);
-    // Runs the batch and waits for it with the progress display; false when the program is
-    // closing and the batch was stopped.
+    // Runs the batch and waits for it with the progress display; false when it could not be
+    // started (the error box has said so) or the program is closing and it was stopped.
     bool runBatch(ErrorTrap& trap, const QString& batchPath, qsizetype songCount);
 
     MainWindowState& m_state;
