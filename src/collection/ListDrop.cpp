@@ -2,12 +2,12 @@
 
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
+#include "base/PeriodicYield.h"
 #include "base/Platform.h"
 #include "collection/FileTests.h"
 #include "collection/FolderSystem.h"
 #include "collection/FolderWalk.h"
 #include "collection/ListResolution.h"
-#include "collection/PeriodicYield.h"
 #include "collection/WorkListFiles.h"
 
 namespace {

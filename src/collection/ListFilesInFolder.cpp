@@ -1,8 +1,8 @@
+#include "base/PeriodicYield.h"
 #include "collection/DirectoryReader.h"
 #include "collection/FileTests.h"
 #include "collection/NameOrder.h"
 #include "collection/OpenAt.h"
-#include "collection/PeriodicYield.h"
 #include "collection/WildcardPattern.h"
 
 #include <QFile>

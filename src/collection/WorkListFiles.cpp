@@ -1,10 +1,10 @@
 #include "collection/WorkListFiles.h"
 
 #include "base/ErrorTrap.h"
+#include "base/PeriodicYield.h"
 #include "collection/FileTests.h"
 #include "collection/FolderSystem.h"
 #include "collection/NormalizePath.h"
-#include "collection/PeriodicYield.h"
 
 namespace {
 constexpr int HiddenArchiveOnly = FileAttribute::Hidden | FileAttribute::Archive;

@@ -4,7 +4,8 @@
 #include <QElapsedTimer>
 
 // Lets pending window events run once at least 15 ms have passed since the last time, so a long
-// loop over a big folder keeps the window responsive without paying for a yield per item.
+// loop (over a big folder, over the songs of a long list) keeps the window responsive without
+// paying for a yield per item.
 class PeriodicYield {
 public:
     PeriodicYield() { m_clock.start(); }
