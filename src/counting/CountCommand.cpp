@@ -9,6 +9,8 @@
 #include "counting/BatchLine.h"
 #include "counting/CountTime.h"
 #include "counting/DoneReport.h"
+#include "counting/DurationCache.h"
+#include "counting/RememberedSongs.h"
 #include "counting/RunAndWait.h"
 #include "counting/SongResults.h"
 #include "counting/SoxTrial.h"
@@ -19,7 +21,6 @@
 #include <QCoreApplication>
 
 #include <cmath>
-#include <numeric>
 #include <optional>
 
 CountCommand::CountCommand(MainWindowState& state, Platform& platform, QObject* parent)
@@ -50,11 +51,22 @@ void CountCommand::PushButton1_Click() {
 
 void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
     const qsizetype songCount = songs.size();
+    // Songs measured by an earlier count and unchanged since keep their duration; only the rest
+    // go to SoX, and when none does, no SoX is looked for. The cache never fails a count.
+    // `remembered.lengthTagLied` holds, by position, the cache's word on a remembered song's
+    // length tag, and what a measured song is remembered with.
+    DurationCache cache = DurationCache::open();
+    SongResults results(songCount);
+    RememberedSongs remembered = LookUpRememberedSongs(cache, songs, results);
+    const QList<qsizetype>& positions = remembered.toMeasure;
+
     InstalledTool installed;
     std::optional<WorkingFiles> files;
     QString sox;
-    trap.step(110, [&] { installed = TakeInstalledTool(); });
-    trap.step(112, [&] { files = WorkingFiles::open(); });
+    if (!positions.isEmpty()) {
+        trap.step(110, [&] { installed = TakeInstalledTool(); });
+        trap.step(112, [&] { files = WorkingFiles::open(); });
+    }
     if (!installed.path.isEmpty() && files) {
         trap.step(114, [&] { StageTool(installed.bytes, files->toolPath()); });
         // Before anything is written: a SoX that cannot run would make every song add 0.
@@ -70,38 +82,40 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
         trap.step(142, [&] { durationPath = files->durationPath(); });
         trap.step(144, [&] { batchPath = files->batchPath(); });
     }
-    std::optional<SongResults> results;
+    // Whether the count has a total to show: every song was remembered, or the batch ran and
+    // its results were read.
+    bool complete = positions.isEmpty();
     double total = 0.0;
     trap.step(146, [&] { total = 0.0; });
     trap.step(148, [&] { m_state.setTotalText(QString()); });
     if (files && !sox.isEmpty()) {
         trap.step(150, [&] { RemoveFile(durationPath); });
         trap.step(152, [&] { RemoveFile(batchPath); });
-        QList<qsizetype> positions(songCount);
-        std::iota(positions.begin(), positions.end(), 1);
         writeBatch(trap, sox, songs, positions, batchPath, durationPath);
-        const bool ran = runBatch(trap, batchPath, songCount);
+        const bool ran = runBatch(trap, batchPath, positions.size());
         trap.step(180, [&] { RemoveFile(batchPath); });
         // A batch stopped half-way by the program closing, or one that never started, leaves
         // no total of anything.
         if (ran) {
             QStringList lines;
-            if (trap.step(182, [&] { lines = ReadTextLines(durationPath); }))
-                trap.step(184, [&] {
-                    results.emplace(songCount);
-                    ReadResultLines(lines, *results);
-                });
-            if (results)
-                trap.step(186, [&] { total = results->total(); });
+            if (trap.step(182, [&] { lines = ReadTextLines(durationPath); })) {
+                complete = true;
+                trap.step(184, [&] { ReadResultLines(lines, results); });
+            }
         }
         trap.step(190, [&] { RemoveFile(durationPath); });
     }
+    if (complete) {
+        trap.step(186, [&] { total = results.total(); });
+        RememberMeasuredSongs(cache, songs, remembered, results);
+    }
+    cache.commit();
     if (files) {
         trap.step(192, [&] { RemoveFile(files->toolPath()); });
         trap.step(194, [&] { files->remove(); });
     }
 
-    if (results)
+    if (complete)
         trap.step(202, [&] {
             const QString clock = strCountTime(total, m_platform);
             m_state.setTotalText(QStringLiteral("Total music collection time for ") +
@@ -112,9 +126,9 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
     trap.step(206, [&] { m_state.progress.setValue(0); });
     trap.step(208, [&] { m_state.progress.setText(QStringLiteral("Progress Bar")); });
     // "Done." only for a count that has a total to show, telling which songs it lacks.
-    if (results)
+    if (complete)
         trap.step(210, [&] {
-            m_platform.message(DoneMessage({UnmeasuredSongsReport(songs, *results)}),
+            m_platform.message(DoneMessage({UnmeasuredSongsReport(songs, results)}),
                                applicationTitle());
         });
 }
