@@ -7,7 +7,7 @@ with_xvfb=$(dirname "$0")/support/with-private-xvfb.sh
 probe=${SUNDRASK_BINARY_DIR:?}/tests/clipboard_copy_probe
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config HOME=$work TEMP=$work/tmp
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache HOME=$work TEMP=$work/tmp
 mkdir -p "$TEMP"
 unset QT_QPA_PLATFORM
 

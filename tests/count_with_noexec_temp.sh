@@ -19,20 +19,21 @@ sox -n -r 44100 -c 2 "$work/songs/a b.mp3" synth 2.35 sine 440
 sox -n -r 22050 -c 1 "$work/songs/it's.mp3" synth 1.1 sine 330
 songs=("$work/songs/a b.mp3" "$work/songs/it's.mp3")
 
-TEMP=$work/temp "$probe" "${songs[@]}" > "$work/ordinary"
+# Each count with a cache of its own: the second must measure with SoX too, not remember.
+XDG_CACHE_HOME=$work/cache-ordinary TEMP=$work/temp "$probe" "${songs[@]}" > "$work/ordinary"
 grep -q '^Done\.$' "$work/ordinary" || { echo "the ordinary count failed:"; cat "$work/ordinary"; exit 1; }
 
 unshare -m bash -euc '
-    noexec=$1 probe=$2; shift 2
+    noexec=$1 probe=$2 cache=$3; shift 3
     mount --make-rprivate /
     mount -t tmpfs -o noexec,nosuid,nodev,mode=0755 tmpfs "$noexec"
     # The mount must really refuse to run what is written into it.
     printf "#!/bin/sh\nexit 0\n" > "$noexec/check" && chmod 0755 "$noexec/check"
     if "$noexec/check" 2>/dev/null; then echo "the noexec mount runs programs"; exit 1; fi
     rm "$noexec/check"
-    TEMP=$noexec "$probe" "$@"
+    XDG_CACHE_HOME=$cache TEMP=$noexec "$probe" "$@"
     if [ -n "$(ls -A "$noexec")" ]; then echo "working files left behind:"; ls -lA "$noexec"; exit 1; fi
-' bash "$work/noexec" "$probe" "${songs[@]}" > "$work/noexec-count"
+' bash "$work/noexec" "$probe" "$work/cache-noexec" "${songs[@]}" > "$work/noexec-count"
 
 if ! cmp -s "$work/ordinary" "$work/noexec-count"; then
     echo "the count in a noexec temporary folder differs:"

@@ -5,6 +5,7 @@
 #include "counting/CountTime.h"
 #include "counting/WorkingFiles.h"
 #include "support/ScriptedPlatform.h"
+#include "support/TemporaryCacheHome.h"
 #include "support/TestFiles.h"
 #include "ui/Form1.h"
 
@@ -98,6 +99,7 @@ private slots:
     }
 
     void init() {
+        m_cacheHome.renew(); // every count here measures every song
         m_temp.reset(new QTemporaryDir);
         QVERIFY(m_temp->isValid());
         qputenv("TEMP", QFile::encodeName(m_temp->path()));
@@ -376,6 +378,7 @@ private:
         QVERIFY(QDir(m_temp->path()).isEmpty()); // every working file is gone
     }
 
+    TemporaryCacheHome m_cacheHome;
     QTemporaryDir m_songs;
     std::unique_ptr<QTemporaryDir> m_temp;
 };

@@ -3,6 +3,7 @@
 // stand-in for SoX on PATH keeps the counts running side by side.
 #include "counting/CountTime.h"
 #include "support/ScriptedPlatform.h"
+#include "support/TemporaryCacheHome.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -100,6 +101,7 @@ private:
             .arg(clock, strCountTimeWords);
     }
 
+    TemporaryCacheHome m_cacheHome; // shared by the copies, as by copies in one session
     QTemporaryDir m_folder;
     QString m_sox;
 };

@@ -2,6 +2,7 @@
 // not fit to use, two copies of the program at once, and the privacy of its files.
 #include "counting/CacheFolder.h"
 #include "counting/DurationCache.h"
+#include "support/FileChanges.h"
 #include "support/TempTree.h"
 #include "support/TestFiles.h"
 
@@ -14,7 +15,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <cstring>
 #include <fcntl.h>
@@ -38,45 +38,6 @@ QByteArray contentOf(const QString& path) {
 
 bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// Waits until the clock the kernel stamps files with has passed the file's status-change time,
-// so that the next change of the file is sure to move it.
-void waitPastChangeTime(const QString& path) {
-    const std::optional<FileIdentity> identity = TakeFileIdentity(path);
-    QVERIFY(identity);
-    for (;;) {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        if (now.tv_sec > identity->changedSeconds ||
-            (now.tv_sec == identity->changedSeconds && now.tv_nsec > identity->changedNanoseconds))
-            return;
-        QThread::msleep(1);
-    }
-}
-
-// Rewrites the file in place (same inode, same size) and sets its modification time back to
-// what it was: only the status-change time still tells.
-void rewriteWithOldTime(const QString& path, const QByteArray& content) {
-    const std::optional<FileIdentity> before = TakeFileIdentity(path);
-    QVERIFY(before);
-    waitPastChangeTime(path);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QCOMPARE(file.write(content), qint64(content.size()));
-    file.close();
-    const timespec times[2] = {{0, UTIME_OMIT},
-                               {static_cast<time_t>(before->modifiedSeconds),
-                                static_cast<long>(before->modifiedNanoseconds)}};
-    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
-    const std::optional<FileIdentity> after = TakeFileIdentity(path);
-    QVERIFY(after);
-    QCOMPARE(after->inode, before->inode);
-    QCOMPARE(after->size, before->size);
-    QCOMPARE(after->modifiedSeconds, before->modifiedSeconds);
-    QCOMPARE(after->modifiedNanoseconds, before->modifiedNanoseconds);
-    QVERIFY(after->changedSeconds != before->changedSeconds ||
-            after->changedNanoseconds != before->changedNanoseconds);
 }
 
 // What a lookup found, in one comparable text: "gone", "miss", or the remembered figure with
@@ -166,7 +127,7 @@ private slots:
         QVERIFY(first.commit());
 
         QVERIFY(m_tree->file("grown.mp3", "eleven bytes"));
-        rewriteWithOldTime(m_tree->path("rewritten-old-time.mp3"), "TEN BYTES!");
+        QVERIFY(rewriteWithOldTime(m_tree->path("rewritten-old-time.mp3"), "TEN BYTES!"));
         // Another file of the same size and modification time put in its place.
         const std::optional<FileIdentity> old = TakeFileIdentity(m_tree->path("replaced.mp3"));
         QVERIFY(m_tree->file("replacement.mp3", "ten bytes#"));
@@ -241,7 +202,7 @@ private slots:
         DurationCache cache = DurationCache::openFile(m_database);
         const DurationCache::Lookup before = cache.lookup(song);
         QVERIFY(before.identity && !before.remembered);
-        rewriteWithOldTime(song, "second tak"); // changed while "SoX ran"
+        QVERIFY(rewriteWithOldTime(song, "second tak")); // changed while "SoX ran"
         cache.remember(song, *before.identity, 3.0, false);
         QVERIFY(cache.commit());
         QCOMPARE(outcomeOf(DurationCache::openFile(m_database).lookup(song)),

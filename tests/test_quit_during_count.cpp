@@ -5,6 +5,7 @@
 #include "counting/CountCommand.h"
 #include "counting/RunAndWait.h"
 #include "support/ScriptedPlatform.h"
+#include "support/TemporaryCacheHome.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,8 @@ bool hasEnded(pid_t pid) {
 class QuitDuringCountTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { m_cacheHome.renew(); }
+
     void quitKillsTheBatchAndItsChildren() {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
@@ -135,6 +138,9 @@ private slots:
         QVERIFY(child > 0);
         QTRY_VERIFY(hasEnded(child));
     }
+
+private:
+    TemporaryCacheHome m_cacheHome;
 };
 
 QTEST_GUILESS_MAIN(QuitDuringCountTest)
