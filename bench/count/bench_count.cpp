@@ -70,6 +70,11 @@ Timed runBatchDirectly(const QStringList& songs, const QString& folder) {
 }
 
 Timed runCount(const QStringList& songs) {
+    // An empty cache, so that every song is measured, as the direct run measures it.
+    QTemporaryDir cacheHome;
+    if (!cacheHome.isValid())
+        fail("no temporary folder");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
     BenchPlatform platform;
     MainWindowState state;
     state.resolved.append(songs);
