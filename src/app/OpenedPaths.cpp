@@ -6,6 +6,15 @@
 #include "collection/NormalizePath.h"
 #include "collection/WildcardPattern.h"
 
+namespace {
+// The folder as the folders list holds it, with one "/" at its end however it was written.
+QString folderEntry(QString folder) {
+    while (folder.endsWith(u'/'))
+        folder.chop(1);
+    return NormalizePath(folder + u'/');
+}
+} // namespace
+
 OpenedPaths sortOpenedPaths(const QStringList& paths) {
     return sortOpenedPaths(paths, realFolderSystem());
 }
@@ -15,7 +24,7 @@ OpenedPaths sortOpenedPaths(const QStringList& paths, FolderSystem& folderSystem
     OpenedPaths opened;
     for (const QString& path : paths) {
         if (droppedPathIsFolder(path, folderSystem))
-            opened.folders.append(NormalizePath(path + u'/'));
+            opened.folders.append(folderEntry(path));
         else if (mp3.matches(path.section(u'/', -1)) && folderSystem.canOpenFile(path))
             opened.files.append(path);
         else

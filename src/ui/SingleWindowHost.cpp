@@ -3,12 +3,13 @@
 #include "app/OpenedPaths.h"
 #include "app/WindowServer.h"
 #include "collection/ListResolution.h"
-#include "ui/Form1.h"
 
 #include <QEvent>
+#include <QWidget>
 
-SingleWindowHost::SingleWindowHost(Form1& window, Platform& platform, WindowServer& server)
-    : QObject(&window), m_window(window), m_platform(platform), m_server(server) {
+SingleWindowHost::SingleWindowHost(QWidget& window, MainWindowState& state, Platform& platform,
+                                   WindowServer& server)
+    : QObject(&window), m_window(window), m_state(state), m_platform(platform), m_server(server) {
     m_window.installEventFilter(this);
     m_server.startDelivering([this](const QStringList& paths) { take(paths); });
 }
@@ -22,10 +23,10 @@ bool SingleWindowHost::eventFilter(QObject* watched, QEvent* event) {
 
 void SingleWindowHost::take(const QStringList& paths) {
     const OpenedPaths opened = sortOpenedPaths(paths);
-    appendOpenedPaths(m_window.state(), opened);
+    appendOpenedPaths(m_state, opened);
     if (!opened.isEmpty())
         QMetaObject::invokeMethod(
-            &m_window, [this] { CorrelateListviewsWrapper(m_window.state(), m_platform); },
+            &m_window, [this] { CorrelateListviewsWrapper(m_state, m_platform); },
             Qt::QueuedConnection);
     bringToFront();
 }

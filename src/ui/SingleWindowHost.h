@@ -2,8 +2,9 @@
 
 #include <QObject>
 
-class Form1;
+class MainWindowState;
 class Platform;
+class QWidget;
 class WindowServer;
 
 // The window's side of "one window per session": the paths of a later start go into the lists
@@ -14,7 +15,8 @@ class WindowServer;
 class SingleWindowHost : public QObject {
     Q_OBJECT
 public:
-    SingleWindowHost(Form1& window, Platform& platform, WindowServer& server);
+    SingleWindowHost(QWidget& window, MainWindowState& state, Platform& platform,
+                     WindowServer& server);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -23,7 +25,8 @@ private:
     void take(const QStringList& paths);
     void bringToFront();
 
-    Form1& m_window;
+    QWidget& m_window;
+    MainWindowState& m_state;
     Platform& m_platform;
     WindowServer& m_server;
 };

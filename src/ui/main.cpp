@@ -81,7 +81,7 @@ int main(int argc, char* argv[]) {
     if (const QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
-    new SingleWindowHost(window, platform, server);
+    new SingleWindowHost(window, state, platform, server);
 
     // A session ending or a "kill" closes the window like the close box, so the lists are
     // saved. Taken over only now: a signal during start-up ends the program before anything
