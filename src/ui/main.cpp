@@ -59,7 +59,7 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication application(argc, argv);
-    QApplication::setDesktopFileName(QStringLiteral("sundrask"));
+    QApplication::setDesktopFileName(QStringLiteral("example.halvorn.Sundrask"));
 
     QtPlatform platform;
     MainWindowState state;
