@@ -61,6 +61,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral("example.halvorn.Sundrask"));
 
+    WindowServer server; // outlives the window, which refers to it
     QtPlatform platform;
     MainWindowState state;
     Form1 window(state, platform);
@@ -69,7 +70,6 @@ int main(int argc, char* argv[]) {
 
     // Listening before the start-up, so that a start made meanwhile waits for this window
     // instead of opening another; what it sends is taken once the lists are restored.
-    WindowServer server;
     if (!start.socketPath.isEmpty()) {
         QString problem;
         if (!server.listen(start.socketPath, std::move(start.lock), &problem))
