@@ -46,7 +46,7 @@ SessionChannelPlace SessionChannelPlace::current() {
     QString runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     while (runtimeFolder.size() > 1 && runtimeFolder.endsWith(u'/'))
         runtimeFolder.chop(1);
-    return {runtimeFolder, WorkingFiles::locate().folder(), qEnvironmentVariable("WAYLAND_DISPLAY"),
+    return {runtimeFolder, WorkingFiles::userFolder(), qEnvironmentVariable("WAYLAND_DISPLAY"),
             qEnvironmentVariable("DISPLAY")};
 }
 
