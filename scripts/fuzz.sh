@@ -43,16 +43,23 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
+failed=()
 for name in "${targets[@]}"; do
     program=$build/fuzz/fuzz_$name
     seeds=fuzz/corpus/$name
     if $regression; then
         echo "== fuzz_$name over its corpus"
-        "$program" -timeout=10 "$seeds"/* 2>&1 | { grep -v '^Running: \|^Executed ' || true; }
+        "$program" -timeout=10 "$seeds"/* 2>&1 | { grep -v '^Running: \|^Executed ' || true; } ||
+            failed+=("$name")
         continue
     fi
     mkdir -p "$build/corpus/$name" "$build/crashes/$name"
     echo "== fuzz_$name for $seconds s"
     "$program" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-        -artifact_prefix="$build/crashes/$name/" "$build/corpus/$name" "$seeds"
+        -artifact_prefix="$build/crashes/$name/" "$build/corpus/$name" "$seeds" ||
+        failed+=("$name")
 done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "Failed: ${failed[*]}" >&2
+    exit 1
+fi
