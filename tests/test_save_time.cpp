@@ -301,8 +301,8 @@ private slots:
         QCOMPARE(pointers.changes, BusyThenDefault);
     }
 
-    // Saves ThreeLines over an existing file as the user agrees, and expects no failure.
-    void saveOverExistingFile(const QString& name) {
+    // Saves ThreeLines as the user agrees to overwrite, and expects no failure.
+    void saveOverExistingFile(const QString& name, bool asked = true) {
         ScriptedPlatform platform;
         platform.saveAnswers.enqueue(name);
         platform.messageAnswers.enqueue(MessageAnswer::Yes);
@@ -313,7 +313,7 @@ private slots:
         saveTimeAsTextFile(state, platform);
 
         QCOMPARE(platform.errorBoxes().size(), 0);
-        QCOMPARE(platform.plainMessageTexts().size(), 1); // the overwrite question only
+        QCOMPARE(platform.plainMessageTexts().size(), asked ? 1 : 0); // the overwrite question
         QCOMPARE(pointers.changes, BusyThenDefault);
     }
 
@@ -364,23 +364,28 @@ private slots:
     }
 
     // The link stays a link, pointing where it did, and its target gets the text; a link to a
-    // link is followed to the end.
+    // link is followed to the end, and a link to a file not made yet makes it (unasked).
     void symbolicLinkIsWrittenThrough_data() {
         QTest::addColumn<QStringList>("chain"); // the names the save follows, the file last
-        QTest::newRow("link to a file") << QStringList{"total.txt", "results/total.txt"};
+        QTest::addColumn<bool>("fileExists");
+        QTest::newRow("link to a file") << QStringList{"total.txt", "results/total.txt"} << true;
         QTest::newRow("link to a link")
-            << QStringList{"total.txt", "latest.txt", "results/total.txt"};
+            << QStringList{"total.txt", "latest.txt", "results/total.txt"} << true;
+        QTest::newRow("link to no file yet")
+            << QStringList{"total.txt", "results/total.txt"} << false;
     }
     void symbolicLinkIsWrittenThrough() {
         QFETCH(QStringList, chain);
+        QFETCH(bool, fileExists);
         QVERIFY(m_folder.mkdir(QStringLiteral("results")));
         const QString file = m_folder.filePath(chain.last());
-        QVERIFY(writeWholeFile(file, OldContent));
+        if (fileExists)
+            QVERIFY(writeWholeFile(file, OldContent));
         for (qsizetype i = 0; i + 1 < chain.size(); ++i)
             QVERIFY(QFile::link(chain[i + 1], m_folder.filePath(chain[i]))); // relative links
         const ino_t inode = statusOf(file).st_ino;
 
-        saveOverExistingFile(m_folder.filePath(chain.first()));
+        saveOverExistingFile(m_folder.filePath(chain.first()), fileExists);
         if (QTest::currentTestFailed())
             return;
 
@@ -390,7 +395,8 @@ private slots:
                      m_folder.filePath(chain[i + 1]));
         }
         QCOMPARE(readAll(file), NewContent);
-        QCOMPARE(statusOf(file).st_ino, inode);
+        if (fileExists)
+            QCOMPARE(statusOf(file).st_ino, inode);
         QCOMPARE(namesIn(m_folder.filePath(QStringLiteral("results"))), QStringList{"total.txt"});
         QCOMPARE(namesIn(m_folder.path()).size(), chain.size()); // no temporary file left
     }

@@ -54,10 +54,10 @@ void SavedTextFile::open() {
     try {
         if (m_inPlace) {
             // Not emptied yet: the old text is overwritten as the new one is written, and
-            // what is left of it is cut off at the end, so a full disk rarely bites. Never
-            // blocks, even when the link leads to a pipe.
+            // what is left of it is cut off at the end, so a full disk rarely bites. A link
+            // that leads nowhere yet gets its file; one that leads to a pipe never blocks.
             m_descriptor = ::open(QFile::encodeName(m_name).constData(),
-                                  O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+                                  O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
             if (m_descriptor < 0)
                 failWithErrno(errno);
             return;
