@@ -30,13 +30,12 @@ QStringList withoutEmpty(const QStringList& entries) {
     return kept;
 }
 
-// The "Files" format has no escape: an entry holding the separator, or ending with all of it
-// but its last "||" (which the separator written next completes), splits differently.
+// The "Files" format has no escape: an entry holding the separator, or ending with a part of it
+// that the separator written next completes, splits elsewhere.
 bool filesFormatCarries(const QStringList& entries) {
     const QString separator = QLatin1String(FileSeparator);
-    const QString unfinished = separator.chopped(2);
     for (const QString& entry : entries)
-        if (entry.contains(separator) || entry.endsWith(unfinished))
+        if ((entry + separator).indexOf(separator) != entry.size())
             return false;
     return true;
 }
