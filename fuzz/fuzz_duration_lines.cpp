@@ -1,11 +1,11 @@
-// The duration file SoX leaves behind, read line by line the way the count reads it: no line
-// may give NaN, and the total of any lines formats as a clock text or fails with "Overflow",
-// never with undefined behaviour.
+// The duration file the batch leaves behind, read line by line the way the count reads it
+// ("<position> <seconds>" or "<position> failed"): no line may give NaN, and the total of any
+// lines formats as a clock text or fails with "Overflow", never with undefined behaviour.
 #include "FuzzInput.h"
 
 #include "base/Platform.h"
 #include "counting/CountTime.h"
-#include "counting/DurationNumber.h"
+#include "counting/SongResults.h"
 
 #include <cmath>
 
@@ -27,13 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Line ends as the reader splits them; a stray NUL stays inside its line.
     const QString text =
         QString::fromLocal8Bit(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    double total = 0;
-    for (const QString& line : text.split(u'\n')) {
-        const double seconds = LeadingNumber(line);
-        FUZZ_CHECK(!std::isnan(seconds));
-        total += seconds;
-    }
+    const QStringList lines = text.split(u'\n');
+    for (const QString& line : lines)
+        if (const std::optional<ResultLine> result = ParseResultLine(line);
+            result && result->seconds)
+            FUZZ_CHECK(!std::isnan(*result->seconds));
+
+    SongResults results(8); // a list of eight songs: positions 1 to 8 count, others do not
+    ReadResultLines(lines, results);
     QuietPlatform platform;
-    strCountTime(total, platform);
+    strCountTime(results.total(), platform);
     return 0;
 }
