@@ -5,6 +5,7 @@
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
 #include "base/SettingsStore.h"
+#include "base/StoppableWork.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryConfigHome.h"
 
@@ -30,6 +31,9 @@ public:
 class RememberedListsTest : public QObject {
     Q_OBJECT
 private slots:
+    // Closing ends every long command for good; the next test starts afresh.
+    void cleanup() { ResumeWorkAfterEnd(); }
+
     void init() {
         m_config.clear();
         m_platform = ScriptedPlatform();

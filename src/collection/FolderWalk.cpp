@@ -2,11 +2,11 @@
 
 #include "base/ErrorLocations.h"
 #include "base/ErrorTrap.h"
+#include "base/StoppableWork.h"
 #include "collection/FileSystemFailure.h"
 #include "collection/FileTests.h"
 #include "collection/FolderSystem.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 
@@ -39,7 +39,7 @@ QString subFolderEntry(const QString& folder, const QString& name) {
 }
 
 void letPendingEventsRun() {
-    QCoreApplication::processEvents();
+    LetEventsRun();
 }
 
 // Removes entries of a list that failed, each time the first entry still present that equals

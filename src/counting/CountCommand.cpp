@@ -5,6 +5,7 @@
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
 #include "base/Platform.h"
+#include "base/StoppableWork.h"
 #include "collection/FileTests.h"
 #include "counting/BatchLine.h"
 #include "counting/CountTime.h"
@@ -15,6 +16,7 @@
 #include "counting/WorkingFiles.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cmath>
 #include <optional>
@@ -25,6 +27,15 @@ CountCommand::CountCommand(MainWindowState& state, Platform& platform, QObject* 
 void CountCommand::PushButton1_Click() {
     ErrorTrap trap(m_platform, ErrorLocation::StartCounting);
     if (bCounting) // step 100
+        return;
+    // Pressed while the resolved list is being rebuilt (the rebuild lets window events run):
+    // the songs are the list that rebuild leaves. It resumes only once this handler returns, so
+    // the press is taken up again from the event loop instead of waited for here.
+    if (RebuildUnderWay()) {
+        QTimer::singleShot(0, this, &CountCommand::PushButton1_Click);
+        return;
+    }
+    if (AllWorkEnding()) // a press taken up again after the window was closed
         return;
     trap.step(102, [&] { bCounting = true; });
 
