@@ -1,8 +1,7 @@
 #include "collection/FileSystemFailure.h"
 #include "collection/FileTests.h"
+#include "collection/NativePath.h"
 #include "collection/PseudoFileSystem.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -23,9 +22,10 @@ bool lastNameIsHidden(const QByteArray& path) {
 } // namespace
 
 int FileAttributes(const QString& path) {
-    if (path.isEmpty())
+    const auto native = NativePath(path);
+    if (!native)
         failWithFileSystemError(ENOENT);
-    const QByteArray encoded = withoutTrailingSlashes(QFile::encodeName(path));
+    const QByteArray encoded = withoutTrailingSlashes(*native);
 
     struct stat own {};
     if (::lstat(encoded.constData(), &own) != 0)

@@ -6,6 +6,7 @@
 #include "collection/FileSystemFailure.h"
 #include "collection/FileTests.h"
 #include "collection/FolderSystem.h"
+#include "collection/NativePath.h"
 
 #include <QFile>
 #include <QHash>
@@ -28,7 +29,7 @@ bool isWalkable(const QString& folder, int attributes) {
 }
 
 bool pathWithinLimit(const QString& path) {
-    return QFile::encodeName(path).size() < PATH_MAX;
+    return FitsPathLimit(QFile::encodeName(path).size());
 }
 bool nameWithinLimit(const QString& name) {
     return QFile::encodeName(name).size() <= NAME_MAX;

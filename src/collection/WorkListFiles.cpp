@@ -53,14 +53,16 @@ void CollectWorkListFiles(const QStringList& workList, const WorkListFileScan& s
                 found.yieldWhenDue();
                 if (name.startsWith(u'~'))
                     continue;
-                const QString path = folder + u'/' + name;
+                // The path as it is kept is the one tested: a doubled "/" left by a folders
+                // entry's own trailing "/" must not make it look longer than it is.
+                const QString path = NormalizePath(folder + u'/' + name);
                 if (scan.requireCanOpenFile && !folderSystem.canOpenFile(path))
                     continue;
                 int attributes = 0;
                 const bool known = trap.step(scan.attributeStep,
                                              [&] { attributes = folderSystem.attributes(path); });
                 if (!known || attributes != HiddenArchiveOnly)
-                    found.add(NormalizePath(path));
+                    found.add(path);
             }
             found.yieldWhenDue();
         }
