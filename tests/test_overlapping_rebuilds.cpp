@@ -7,6 +7,7 @@
 #include "base/MainWindowState.h"
 #include "base/SettingsStore.h"
 #include "counting/CountTime.h"
+#include "support/EventPasses.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"
 #include "support/TemporaryConfigHome.h"
@@ -18,9 +19,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <functional>
-#include <memory>
-
 namespace {
 QByteArray runSox(const QStringList& arguments) {
     QProcess sox;
@@ -29,33 +27,6 @@ QByteArray runSox(const QStringList& arguments) {
         qFatal("sox %s failed: %s", qPrintable(arguments.join(u' ')),
                sox.readAllStandardError().constData());
     return sox.readAllStandardOutput();
-}
-
-// Runs `action` the n-th time (n >= 1) window events are let run from now on.
-void atEventPass(int n, const std::function<void()>& action) {
-    QTimer::singleShot(0, [n, action] {
-        if (n <= 1)
-            action();
-        else
-            atEventPass(n - 1, action);
-    });
-}
-
-// How many times `work` lets window events run.
-int eventPassesOf(const std::function<void()>& work) {
-    auto passes = std::make_shared<int>(0);
-    auto running = std::make_shared<bool>(true);
-    std::function<void()> count = [passes, running, &count] {
-        if (!*running)
-            return;
-        ++*passes;
-        QTimer::singleShot(0, count);
-    };
-    QTimer::singleShot(0, count);
-    work();
-    *running = false;
-    QCoreApplication::processEvents(); // lets the last pending pass see the end
-    return *passes;
 }
 
 // What each case does in the middle of the rebuild.
