@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
     const WildcardPattern wanted(pattern);
     DirectoryReader reader(folder);
@@ -22,13 +24,21 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
         yield.yieldWhenDue();
         if (entry.type == DT_DIR || !FitsPathLimit(pathBeforeName + qstrlen(entry.name)))
             continue;
-        const QString name = QFile::decodeName(entry.name);
+        const qsizetype length = qstrlen(entry.name);
+        const bool ascii = std::all_of(entry.name, entry.name + length,
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const QString name =
+            ascii ? QString::fromLatin1(entry.name, length) : QFile::decodeName(entry.name);
         if (!wanted.matches(name))
             continue;
         // The name as the program will use it: bytes that are not valid UTF-8 do not survive
         // the round trip, so such a file is left out rather than listed under a name that
-        // cannot be opened again.
-        if (opensAsRegularFileAt(reader.folderFd(), QFile::encodeName(name).constData()))
+        // cannot be opened again. ASCII always survives it.
+        if (!ascii && QFile::encodeName(name) != entry.name)
+            continue;
+        // A regular file as the folder lists it opens as one; only links and entries of unknown
+        // type need a look at what they are.
+        if (entry.type == DT_REG || opensAsRegularFileAt(reader.folderFd(), entry.name))
             names.append(name);
     }
     sortNamesIgnoringCase(names);

@@ -44,6 +44,8 @@ void CollectWorkListFiles(const QStringList& workList, const WorkListFileScan& s
     BatchingYield found(deliver);
     for (const QString& entry : workList) {
         const QString folder = entry.chopped(entry.isEmpty() ? 0 : 1); // without its "/"
+        // A name holds no "/", so normalising the folder part once normalises every path.
+        const QString pathBeforeName = NormalizePath(folder + u'/');
         for (const QString& pattern : scan.patterns) {
             QStringList names;
             if (!trap.step(scan.listStep,
@@ -55,13 +57,16 @@ void CollectWorkListFiles(const QStringList& workList, const WorkListFileScan& s
                     continue;
                 // The path as it is kept is the one tested: a doubled "/" left by a folders
                 // entry's own trailing "/" must not make it look longer than it is.
-                const QString path = NormalizePath(folder + u'/' + name);
+                const QString path = pathBeforeName + name;
                 if (scan.requireCanOpenFile && !folderSystem.canOpenFile(path))
                     continue;
-                int attributes = 0;
-                const bool known = trap.step(scan.attributeStep,
-                                             [&] { attributes = folderSystem.attributes(path); });
-                if (!known || attributes != HiddenArchiveOnly)
+                bool hiddenArchiveOnly = false;
+                trap.step(scan.attributeStep, [&] {
+                    hiddenArchiveOnly =
+                        folderSystem.listedFileHasAttributes(path, HiddenArchiveOnly);
+                });
+                // A file whose attributes cannot be read is taken all the same.
+                if (!hiddenArchiveOnly)
                     found.add(path);
             }
             found.yieldWhenDue();
