@@ -27,7 +27,8 @@ tree=$work/tree
 
 sep='||MySeparator12||'
 files="$work/one.mp3$sep"
-folders=$(for _ in $(seq 60); do printf '%s/;' "$tree"; done)
+# Enough entries that the walk lasts seconds even on a fast machine.
+folders=$(for _ in $(seq 150); do printf '%s/;' "$tree"; done)
 
 value() { sed -n "s/^$1=//p" "$settings" | sed 's/^"\(.*\)"$/\1/'; }
 

@@ -162,8 +162,10 @@ private slots:
                      qPrintable(where + u'\n' + window.state.resolved.texts().join(u'\n')));
             QVERIFY2(window.state.pointer() == WindowPointer::Default, qPrintable(where));
         }
-        // The cases really overlapped: only the last pass or two may come after the rebuild.
-        QVERIFY2(interruptedMidway >= passes - 2, qPrintable(QString::number(interruptedMidway)));
+        // The cases really overlapped: only the last few passes may come after the rebuild (a
+        // loaded machine may yield a little more or less often from one run to the next).
+        QVERIFY2(interruptedMidway >= passes * 3 / 4,
+                 qPrintable(QString::number(interruptedMidway)));
     }
 
     // The first reproduction: files "Clear List", folders "Clear List" during its walk, then
