@@ -44,7 +44,7 @@ int FileAttributes(const QString& path) {
         attributes |= FileAttribute::Archive;
     if (lastNameIsHidden(encoded))
         attributes |= FileAttribute::Hidden;
-    if (S_ISDIR(target.st_mode) && isOnPseudoFileSystem(encoded.constData())) {
+    if (S_ISDIR(target.st_mode) && isOnPseudoFileSystem(encoded.constData(), target.st_dev)) {
         // The system's own folders: their permission bits say nothing about the user's data,
         // so they carry no read-only bit and the walk sees exactly hidden + system.
         attributes |= FileAttribute::Hidden | FileAttribute::System;
