@@ -1,0 +1,81 @@
+#include "counting/LengthTag.h"
+
+#include "counting/ReadOnlySong.h"
+
+#include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/mpegproperties.h>
+#include <taglib/tbytevectorstream.h>
+#include <taglib/tfilestream.h>
+
+#include <cmath>
+#include <limits>
+
+#include <unistd.h>
+
+namespace {
+
+// TagLib's frame factory renames ID3v2.2 frames to their ID3v2.4 names as it reads them, so
+// an ID3v2.2 "TLE" frame is listed as "TLEN" too.
+bool holdsLengthFrame(TagLib::MPEG::File& file) {
+    if (!file.hasID3v2Tag())
+        return false;
+    const TagLib::ID3v2::Tag* tag = file.ID3v2Tag();
+    if (tag == nullptr)
+        return false;
+    const auto& frames = tag->frameListMap();
+    const auto found = frames.find("TLEN");
+    return found != frames.end() && !found->second.isEmpty();
+}
+
+LengthTagReading readStream(TagLib::IOStream& stream) {
+    LengthTagReading reading;
+    try {
+        // The tag first, without the audio properties: a song without a length frame costs
+        // no more than its tag.
+        TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+        if (!file.isValid() || !holdsLengthFrame(file))
+            return reading;
+        reading.hasLengthFrame = true;
+        // These properties never look at the tag's frames: the Xing/Info or VBRI frame count
+        // of the first frame, else its bit rate over the audio's size.
+        const TagLib::MPEG::Properties properties(&file, TagLib::AudioProperties::Average);
+        const int milliseconds = properties.lengthInMilliseconds();
+        // Zero or less is no length: no frame was found, or a header's count overflowed.
+        if (milliseconds > 0)
+            reading.audioSeconds = milliseconds / 1000.0;
+    } catch (...) {
+        // Whatever the library meets in a damaged file, the answer is only "no verdict".
+        return LengthTagReading{reading.hasLengthFrame, std::nullopt};
+    }
+    return reading;
+}
+
+} // namespace
+
+LengthTagReading ReadLengthTag(const QString& songPath) {
+    const int descriptor = OpenSongReadOnly(songPath);
+    if (descriptor < 0)
+        return {};
+    // Read-only all the way down: the stream refuses to write, and the descriptor could not.
+    // Once open, the stream owns the descriptor and closes it.
+    TagLib::FileStream stream(descriptor, true);
+    if (!stream.isOpen()) {
+        ::close(descriptor);
+        return {};
+    }
+    return readStream(stream);
+}
+
+LengthTagReading ReadLengthTagOfBytes(const QByteArray& song) {
+    if (song.size() > static_cast<qsizetype>(std::numeric_limits<unsigned int>::max()))
+        return {};
+    TagLib::ByteVectorStream stream(
+        TagLib::ByteVector(song.constData(), static_cast<unsigned int>(song.size())));
+    return readStream(stream);
+}
+
+bool LengthsDisagree(double soxSeconds, double audioSeconds) {
+    return std::fabs(soxSeconds - audioSeconds) > 1.0;
+}
