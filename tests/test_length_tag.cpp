@@ -187,12 +187,32 @@ private slots:
         // The copy is the same audio with no frame to trust: SoX measures it to the sample as
         // it measures the song before it was tagged.
         QCOMPARE(soxDuration(copy), trueDuration);
+        QCOMPARE(WithoutLengthFrameOfBytes(contentOf(song)), contentOf(copy));
         const LengthTagReading ofCopy = ReadLengthTag(copy);
         QCOMPARE(ofCopy.hasLengthFrame, false);
         QCOMPARE(ofCopy.audioSeconds, std::optional<double>());
 
         QCOMPARE(checksum(song), before);
         QCOMPARE(QFileInfo(song).lastModified(), modifiedBefore);
+    }
+
+    void stackedTagsLoseEveryLengthFrameThatComesToTheFront() {
+        // Some taggers put a new tag in front of the old one. SoX reads the tag in front only;
+        // taking out a tag that held nothing but the length frame brings the next one there.
+        QTemporaryDir songs;
+        const QString song = songs.filePath(QStringLiteral("stacked.mp3"));
+        const QByteArray tags =
+            id3v2Tag(3, {{"TLEN", id3v2TextBody("285")}}) +
+            id3v2Tag(4, {{"TLEN", id3v2TextBody("400")}}) +
+            id3v2Tag(3, {{"TLEN", id3v2TextBody("500")}, {"TIT2", id3v2TextBody("Title")}});
+        QVERIFY(writeTaggedSong(source("vbr-stereo.mp3"), song, tags));
+        QCOMPARE(soxDuration(song), QByteArray("0.285011"));
+
+        const QString copy = CopyWithoutLengthFrame(song, songs.path(), 1);
+        QCOMPARE(copy, songs.filePath(QStringLiteral("liar-1.mp3")));
+        QCOMPARE(soxDuration(copy), soxDuration(source("vbr-stereo.mp3")));
+        QCOMPARE(ReadLengthTag(copy).hasLengthFrame, false);
+        QCOMPARE(WithoutLengthFrameOfBytes(contentOf(song)), contentOf(copy));
     }
 
     void withoutALengthFrameThereIsNothingToCheck_data() {

@@ -1,6 +1,7 @@
 #include "counting/FramelessCopy.h"
 
 #include "base/ErrorTrap.h"
+#include "counting/LengthFrame.h"
 #include "counting/LengthTag.h"
 #include "counting/ReadOnlySong.h"
 
@@ -9,9 +10,11 @@
 #include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/tbytevectorstream.h>
 #include <taglib/tfilestream.h>
 
 #include <cerrno>
+#include <limits>
 #include <vector>
 
 #include <fcntl.h>
@@ -47,32 +50,54 @@ int copyBytes(int from, int to) {
     }
 }
 
-// Takes every length frame out of the tag of the file open on `descriptor` and saves it; the
-// stream closes the descriptor. False when the library would not do it.
+// The song's tag holds a length frame; false when it does not or cannot be read.
+bool holdsLengthFrame(TagLib::IOStream& stream) {
+    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    return HoldsLengthFrame(file);
+}
+
+// Takes the length frames out of the tag and saves it once; false when the library would not.
+bool saveWithoutLengthFrames(TagLib::IOStream& stream) {
+    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    if (!file.isValid() || !file.hasID3v2Tag())
+        return false;
+    // ID3v2.2's "TLE" is read as "TLEN" (see HoldsLengthFrame).
+    file.ID3v2Tag()->removeFrames("TLEN");
+    // Written as ID3v2.4 (the library writes no ID3v2.2); the other tags stay as they are. A
+    // tag left empty is removed whole.
+    if (file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, TagLib::ID3v2::v4,
+                  TagLib::File::DoNotDuplicate))
+        return true;
+    // A tag the library can read but not write again: without it there is no frame.
+    return file.strip(TagLib::MPEG::File::ID3v2);
+}
+
+// Takes every length frame out of the song's tag. Some songs carry several ID3v2 tags one
+// after the other, and removing a tag that held only the length frame brings the next one to
+// the front, where SoX reads it: the removal goes on until the tag in front holds none, a few
+// rounds at most. False when the library would not do it.
+bool removeLengthFrames(TagLib::IOStream& stream) {
+    try {
+        for (int round = 0; round < 8; ++round) {
+            if (!holdsLengthFrame(stream))
+                return true;
+            if (!saveWithoutLengthFrames(stream))
+                return false;
+        }
+        return !holdsLengthFrame(stream);
+    } catch (...) {
+        return false;
+    }
+}
+
+// The same for the file open on `descriptor`, which the stream takes over and closes.
 bool removeLengthFrames(int descriptor) {
     TagLib::FileStream stream(descriptor, false);
     if (!stream.isOpen()) {
         ::close(descriptor);
         return false;
     }
-    if (stream.readOnly())
-        return false;
-    try {
-        TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-        if (!file.isValid() || !file.hasID3v2Tag())
-            return false;
-        // ID3v2.2 frames are read under their ID3v2.4 names, so "TLE" is "TLEN" here.
-        file.ID3v2Tag()->removeFrames("TLEN");
-        // Written as ID3v2.4 (the library writes no ID3v2.2); the other tags stay as they are.
-        // A tag left empty is removed whole.
-        if (file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone, TagLib::ID3v2::v4,
-                      TagLib::File::DoNotDuplicate))
-            return true;
-        // A tag the library can read but not write again: without it there is no frame.
-        return file.strip(TagLib::MPEG::File::ID3v2);
-    } catch (...) {
-        return false;
-    }
+    return !stream.readOnly() && removeLengthFrames(stream);
 }
 
 } // namespace
@@ -108,4 +133,15 @@ QString CopyWithoutLengthFrame(const QString& songPath, const QString& folder, q
         return {};
     }
     return copyPath;
+}
+
+QByteArray WithoutLengthFrameOfBytes(const QByteArray& song) {
+    if (song.size() > static_cast<qsizetype>(std::numeric_limits<unsigned int>::max()))
+        return {};
+    TagLib::ByteVectorStream stream(
+        TagLib::ByteVector(song.constData(), static_cast<unsigned int>(song.size())));
+    if (!removeLengthFrames(stream))
+        return {};
+    const TagLib::ByteVector* saved = stream.data();
+    return QByteArray(saved->data(), static_cast<qsizetype>(saved->size()));
 }

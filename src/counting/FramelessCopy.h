@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The private copy of a song that SoX measures instead of the song when the song's length
@@ -14,3 +15,7 @@
 // longer be read or its tag will not let go of the frame: SoX's own figure then stands. Throws
 // a Failure with the system's reason when the copy cannot be written into the folder.
 QString CopyWithoutLengthFrame(const QString& songPath, const QString& folder, qsizetype index);
+
+// The same removal on a song held in memory (the fuzz target feeds it bytes): the song as it
+// would be saved, or empty when the tag will not let go of the frame.
+QByteArray WithoutLengthFrameOfBytes(const QByteArray& song);

@@ -1,9 +1,9 @@
 #include "counting/LengthTag.h"
 
+#include "counting/LengthFrame.h"
 #include "counting/ReadOnlySong.h"
 
 #include <taglib/id3v2framefactory.h>
-#include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/mpegproperties.h>
 #include <taglib/tbytevectorstream.h>
@@ -16,26 +16,13 @@
 
 namespace {
 
-// TagLib's frame factory renames ID3v2.2 frames to their ID3v2.4 names as it reads them, so
-// an ID3v2.2 "TLE" frame is listed as "TLEN" too.
-bool holdsLengthFrame(TagLib::MPEG::File& file) {
-    if (!file.hasID3v2Tag())
-        return false;
-    const TagLib::ID3v2::Tag* tag = file.ID3v2Tag();
-    if (tag == nullptr)
-        return false;
-    const auto& frames = tag->frameListMap();
-    const auto found = frames.find("TLEN");
-    return found != frames.end() && !found->second.isEmpty();
-}
-
 LengthTagReading readStream(TagLib::IOStream& stream) {
     LengthTagReading reading;
     try {
         // The tag first, without the audio properties: a song without a length frame costs
         // no more than its tag.
         TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-        if (!file.isValid() || !holdsLengthFrame(file))
+        if (!HoldsLengthFrame(file))
             return reading;
         reading.hasLengthFrame = true;
         // These properties never look at the tag's frames: the Xing/Info or VBRI frame count
