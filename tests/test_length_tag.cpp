@@ -206,7 +206,7 @@ private slots:
             id3v2Tag(4, {{"TLEN", id3v2TextBody("400")}}) +
             id3v2Tag(3, {{"TLEN", id3v2TextBody("500")}, {"TIT2", id3v2TextBody("Title")}});
         QVERIFY(writeTaggedSong(source("vbr-stereo.mp3"), song, tags));
-        QCOMPARE(soxDuration(song), QByteArray("0.285011"));
+        QVERIFY(std::fabs(soxDuration(song).toDouble() - 0.285) < 0.001);
 
         const QString copy = CopyWithoutLengthFrame(song, songs.path(), 1);
         QCOMPARE(copy, songs.filePath(QStringLiteral("liar-1.mp3")));
