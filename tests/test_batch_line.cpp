@@ -2,6 +2,7 @@
 #include "counting/BatchLine.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,10 +22,56 @@ class BatchLineTest : public QObject {
     Q_OBJECT
 private slots:
     void lineMeasuresOneSongIntoTheDurationFile() {
-        QCOMPARE(BatchLine(QStringLiteral("/tmp/sundrask-0/sox"), QStringLiteral("/m/a b.mp3"),
-                           QStringLiteral("/tmp/sundrask-0/rate.txt")),
-                 QStringLiteral("'/tmp/sundrask-0/sox' --i -D '/m/a b.mp3' >> "
-                                "'/tmp/sundrask-0/rate.txt'\n"));
+        QCOMPARE(BatchLine(3, QStringLiteral("/tmp/sundrask-0/count-1/sox"),
+                           QStringLiteral("/m/a b.mp3"),
+                           QStringLiteral("/tmp/sundrask-0/count-1/rate.txt")),
+                 QStringLiteral("d=$('/tmp/sundrask-0/count-1/sox' --i -D '/m/a b.mp3') && "
+                                "printf '3 %s\\n' \"$d\" >> '/tmp/sundrask-0/count-1/rate.txt' || "
+                                "printf '3 failed\\n' >> '/tmp/sundrask-0/count-1/rate.txt'\n"));
+    }
+
+    // The line run by /bin/sh with a stand-in for SoX: the duration file gets exactly one
+    // result line naming the song by its position, whatever the tool printed.
+    void lineLeavesOneResultLine_data() {
+        QTest::addColumn<QByteArray>("tool");
+        QTest::addColumn<QByteArray>("result");
+        QTest::newRow("measured") << QByteArray("echo 215.484082") << QByteArray("7 215.484082\n");
+        QTest::newRow("fails after printing")
+            << QByteArray("echo 1.5; exit 2") << QByteArray("7 failed\n");
+        QTest::newRow("fails silently") << QByteArray("exit 1") << QByteArray("7 failed\n");
+        QTest::newRow("prints nothing") << QByteArray("exit 0") << QByteArray("7 \n");
+        QTest::newRow("prints shell and printf syntax")
+            << QByteArray("printf '%s\\n' '%s $(touch pwned) `touch pwned` \\n'")
+            << QByteArray("7 %s $(touch pwned) `touch pwned` \\n\n");
+    }
+
+    void lineLeavesOneResultLine() {
+        QFETCH(QByteArray, tool);
+        QFETCH(QByteArray, result);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString toolPath = folder.filePath(QStringLiteral("sox"));
+        QFile script(toolPath);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + tool + "\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString durations = folder.filePath(QStringLiteral("rate.txt"));
+        QFile existing(durations); // appended to, as by the lines before it
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("6 1.000000\n");
+        existing.close();
+
+        QProcess sh;
+        sh.setWorkingDirectory(folder.path());
+        sh.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"),
+                  BatchLine(7, toolPath, folder.filePath(QStringLiteral("$(touch pwned).mp3")),
+                            durations)});
+        QVERIFY(sh.waitForFinished());
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), "6 1.000000\n" + result);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("pwned"))));
     }
 
     void relativeSongsAreMadeAbsolute_data() {
@@ -38,7 +85,7 @@ private slots:
         QFETCH(QString, song);
         const QString expected = QDir::currentPath() + u'/' + song;
         QCOMPARE(AbsoluteSongPath(song), expected);
-        QVERIFY(BatchLine(QStringLiteral("/t/sox"), song, QStringLiteral("/t/rate.txt"))
+        QVERIFY(BatchLine(1, QStringLiteral("/t/sox"), song, QStringLiteral("/t/rate.txt"))
                     .contains(u'\'' + expected + u'\''));
     }
 
@@ -71,10 +118,12 @@ private slots:
         QVERIFY(!ranSomething);
     }
 
-    void skippedLineRunsNothingAndWritesNothing() {
+    void skippedLineRunsNothingAndOnlyRecordsAFailure() {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
-        const QString line = SkippedBatchLine(folder.filePath(QStringLiteral("$(touch pwned)")));
+        const QString durations = folder.filePath(QStringLiteral("rate.txt"));
+        const QString line =
+            SkippedBatchLine(12, folder.filePath(QStringLiteral("$(touch pwned)")), durations);
         QVERIFY(line.endsWith(u'\n'));
         QProcess sh;
         sh.setWorkingDirectory(folder.path());
@@ -82,7 +131,11 @@ private slots:
         QVERIFY(sh.waitForFinished());
         QCOMPARE(sh.exitCode(), 0);
         QVERIFY(sh.readAllStandardOutput().isEmpty());
-        QVERIFY(QDir(folder.path()).isEmpty());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("rate.txt")});
+        QFile result(durations);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(result.readAll(), QByteArray("12 failed\n"));
     }
 };
 

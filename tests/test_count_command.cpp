@@ -5,6 +5,7 @@
 #include "counting/CountTime.h"
 #include "counting/WorkingFiles.h"
 #include "support/ScriptedPlatform.h"
+#include "support/TestFiles.h"
 #include "ui/Form1.h"
 
 #include <QDir>
@@ -42,6 +43,18 @@ QString expectedResult(const QStringList& songs) {
         .arg(clock, strCountTimeWords);
 }
 
+// Whether SoX fails on the file, as a damaged song must for the tests to mean anything.
+bool soxFailsOn(const QString& path) {
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), {"--i", "-D", path});
+    return sox.waitForFinished(60000) && sox.exitCode() != 0;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 mode_t modeOf(const QString& path) {
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : 0;
@@ -72,6 +85,15 @@ private slots:
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write("this is no sound file\n");
         QCOMPARE(::mkfifo(QFile::encodeName(song("x.mp3")).constData(), 0644), 0);
+        // Damaged songs: every byte of a real one flipped, and one cut off inside its first
+        // frame header.
+        QByteArray flipped = contentOf(song("cbr-stereo.mp3"));
+        for (char& byte : flipped)
+            byte = static_cast<char>(byte ^ 0x55);
+        QVERIFY(writeWholeFile(song("$(touch pwned) flipped.mp3"), flipped));
+        QVERIFY(writeWholeFile(song("cut.mp3"), contentOf(song("cbr-stereo.mp3")).left(10)));
+        for (const char* name : {"$(touch pwned) flipped.mp3", "cut.mp3", "garbage.mp3"})
+            QVERIFY2(soxFailsOn(song(name)), name);
         QVERIFY(QDir(m_songs.path()).mkdir(QStringLiteral("folder.mp3")));
     }
 
@@ -120,7 +142,7 @@ private slots:
         expectEverythingBackToRest(state, command);
     }
 
-    void filesSoxCannotMeasureAddNothingAndNeverBlock() {
+    void songsSoxCannotMeasureAddNothingAndAreNamed() {
         // Should a pipe block the count after all, a writer frees it so the test fails instead
         // of hanging.
         bool pipeBlocked = false;
@@ -135,20 +157,40 @@ private slots:
         });
         rescue.start(15000);
 
+        // A song that is there while the batch is written and gone when SoX comes to it.
+        const QString vanishing = song("vanishing.mp3");
+        QVERIFY(QFile::copy(song("cbr-mono.mp3"), vanishing));
+        const QStringList songs{song("x.mp3"),
+                                song("garbage.mp3"),
+                                song("vbr-mono.mp3"),
+                                song("missing.mp3"),
+                                song("folder.mp3"),
+                                QStringLiteral("/dev/zero"),
+                                song("$(touch pwned) flipped.mp3"),
+                                vanishing,
+                                song("cut.mp3"),
+                                song("cbr-stereo.mp3")};
+        const QStringList unmeasured{songs.mid(0, 2) + songs.mid(3, 6)};
         ScriptedPlatform platform;
         MainWindowState state;
-        state.resolved.append(QStringList{song("x.mp3"), song("garbage.mp3"), song("vbr-mono.mp3"),
-                                          song("missing.mp3"), song("folder.mp3"),
-                                          QStringLiteral("/dev/zero")});
+        state.resolved.append(songs);
         CountCommand command(state, platform);
+        connect(&state.progress, &ProgressState::textChanged, [&](const QString& text) {
+            if (text.contains(QStringLiteral("counting time for")))
+                QFile::remove(vanishing);
+        });
         command.PushButton1_Click();
         rescue.stop();
 
         QVERIFY(!pipeBlocked);
         QVERIFY(platform.errorBoxes().isEmpty());
-        const QString measured = expectedResult({song("vbr-mono.mp3")});
-        QCOMPARE(state.totalText(),
-                 QString(measured).replace(QStringLiteral(" 1 songs"), QStringLiteral(" 6 songs")));
+        QVERIFY(!QFile::exists(song("pwned")) && !QFile::exists(QStringLiteral("pwned")));
+        const QString measured = expectedResult({song("vbr-mono.mp3"), song("cbr-stereo.mp3")});
+        QCOMPARE(state.totalText(), QString(measured).replace(QStringLiteral(" 2 songs"),
+                                                              QStringLiteral(" 10 songs")));
+        QCOMPARE(platform.plainMessageTexts(),
+                 QStringList{QStringLiteral("Done.\n\nSoX could not measure 8 of the 10 songs:\n") +
+                             unmeasured.join(u'\n')});
         expectEverythingBackToRest(state, command);
     }
 
@@ -168,7 +210,7 @@ private slots:
         QCOMPARE(state.progress.text(), QStringLiteral("Progress Bar"));
         QCOMPARE(pointer.size(), 0);
         QVERIFY(!command.isCounting());
-        QVERIFY(!QFileInfo::exists(WorkingFiles::locate().folder()));
+        QVERIFY(!QFileInfo::exists(WorkingFiles::userFolder()));
     }
 
     void progressNamesEachSongThenTheCount() {
@@ -229,29 +271,70 @@ private slots:
         QCOMPARE(state.totalText(), expectedResult(songs));
     }
 
-    void countWithoutSoxReportsAndCleansUp() {
+    // With no SoX that can run, every song would add 0: the count says why and shows no total.
+    void countWithoutARunnableSoxReportsAndShowsNoTotal_data() {
+        QTest::addColumn<QByteArray>("standIn"); // the "sox" on PATH; none when empty
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("none on PATH")
+            << QByteArray() << 110
+            << "SoX is not installed: no program \"sox\" was found on the PATH.";
+        QTest::newRow("not a program") << QByteArray("\x7f"
+                                                     "ELF damaged")
+                                       << 116
+                                       << "SoX cannot run, so no song can be measured: %1 could "
+                                          "not be started (%2).";
+        QTest::newRow("fails") << QByteArray("#!/bin/sh\nexit 3\n") << 116
+                               << "SoX cannot run, so no song can be measured: %1 ended with "
+                                  "exit code 3.";
+        QTest::newRow("crashes") << QByteArray("#!/bin/sh\nkill -SEGV $$\n") << 116
+                                 << "SoX cannot run, so no song can be measured: %1 crashed.";
+    }
+
+    void countWithoutARunnableSoxReportsAndShowsNoTotal() {
+        QFETCH(QByteArray, standIn);
+        QFETCH(int, line);
+        QFETCH(QString, reason);
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        const QString standInPath = bin.filePath(QStringLiteral("sox"));
+        if (!standIn.isEmpty()) {
+            QVERIFY(writeWholeFile(standInPath, standIn));
+            QCOMPARE(::chmod(QFile::encodeName(standInPath).constData(), 0755), 0);
+        }
+        if (reason.contains(QStringLiteral("%2"))) {
+            // The system's own words for a file that is no program.
+            QProcess probe;
+            probe.start(standInPath, {});
+            QVERIFY(!probe.waitForStarted());
+            reason = reason.arg(standInPath, probe.errorString());
+        } else if (reason.contains(QStringLiteral("%1"))) {
+            reason = reason.arg(standInPath);
+        }
+
         const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(m_temp->path()));
+        qputenv("PATH", QFile::encodeName(bin.path()));
         ScriptedPlatform platform;
         MainWindowState state;
         state.resolved.append(QStringList{song("cbr-stereo.mp3"), song("cbr-mono.mp3")});
+        state.setTotalText(QStringLiteral("the previous total"));
         CountCommand command(state, platform);
         command.PushButton1_Click();
         qputenv("PATH", path);
 
         const auto boxes = platform.errorBoxes();
         QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes.first().text.contains(
-            QStringLiteral("\nin Tessivo2021/08/31.Form1.PushButton1_Click at line 110\n")));
-        QCOMPARE(state.totalText(),
-                 QStringLiteral("Total music collection time for 2 songs is:\n0:00:00.000\n"
-                                "(0 Hours, 0 Minutes, 0.000 Seconds)"));
-        QCOMPARE(platform.plainMessageTexts(), QStringList{QStringLiteral("Done.")});
+        QCOMPARE(boxes.first().text.section(u'\n', 0, 1),
+                 reason +
+                     QStringLiteral("\nin Tessivo2021/08/31.Form1.PushButton1_Click at line %1")
+                         .arg(line));
+        QCOMPARE(platform.messages.size(), 1); // no "Done."
+        QCOMPARE(state.totalText(), QString());
         expectEverythingBackToRest(state, command);
     }
 
     void untrustworthyWorkingFolderIsRefusedOnce() {
-        const QString folder = WorkingFiles::locate().folder();
+        const QString folder = WorkingFiles::userFolder();
         QVERIFY(QDir().mkdir(folder));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                           QFile::ReadOther | QFile::ExeOther);
@@ -266,8 +349,8 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes.first().text.contains(folder));
         QVERIFY(boxes.first().text.contains(QStringLiteral(" at line 112\n")));
-        QVERIFY(state.totalText().contains(QStringLiteral("\n0:00:00.000\n")));
-        QCOMPARE(platform.plainMessageTexts(), QStringList{QStringLiteral("Done.")});
+        QCOMPARE(state.totalText(), QString());
+        QCOMPARE(platform.messages.size(), 1); // no "Done."
         QCOMPARE(modeOf(folder), before);
         QVERIFY(QDir(folder).isEmpty());
         QVERIFY(!command.isCounting());

@@ -5,6 +5,7 @@
 #include "counting/CountCommand.h"
 #include "counting/RunAndWait.h"
 #include "support/ScriptedPlatform.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,6 +90,50 @@ private slots:
         QCOMPARE(state.progress.text(), QStringLiteral("Progress Bar"));
         QCOMPARE(state.pointer(), WindowPointer::Default);
         QVERIFY(QDir(temp.path()).isEmpty());
+    }
+
+    // Closing while the count still tries whether SoX runs: the trial ends with the program,
+    // the count shows nothing and leaves nothing.
+    void quitDuringTheSoxTrialEndsEverything() {
+        QTemporaryDir bin;
+        QTemporaryDir temp;
+        QVERIFY(bin.isValid() && temp.isValid());
+        qputenv("TEMP", QFile::encodeName(temp.path()));
+        const QString pidFile = bin.filePath(QStringLiteral("child"));
+        const QString standIn = bin.filePath(QStringLiteral("sox"));
+        QVERIFY(writeWholeFile(
+            standIn,
+            QStringLiteral("#!/bin/sh\nsleep 60 & echo $! > '%1'; wait\n").arg(pidFile).toUtf8()));
+        QVERIFY(
+            QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+
+        ScriptedPlatform platform;
+        MainWindowState state;
+        state.resolved.append(QStringList{bin.filePath(QStringLiteral("a.mp3"))});
+        state.setTotalText(QStringLiteral("the previous total"));
+        CountCommand command(state, platform);
+        QElapsedTimer clock;
+        QTimer::singleShot(0, [&] {
+            clock.start();
+            command.PushButton1_Click();
+        });
+        QTimer::singleShot(300, [] { QCoreApplication::quit(); });
+        QCoreApplication::exec();
+        qputenv("PATH", path);
+
+        QVERIFY(clock.elapsed() < 30000); // did not wait for the trial
+        QVERIFY(!command.isCounting());
+        QVERIFY(platform.messages.isEmpty());
+        QCOMPARE(state.totalText(), QString());
+        QCOMPARE(state.pointer(), WindowPointer::Default);
+        QVERIFY(QDir(temp.path()).isEmpty());
+        QFile file(pidFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const pid_t child = file.readAll().trimmed().toInt();
+        QVERIFY(child > 0);
+        QTRY_VERIFY(hasEnded(child));
     }
 };
 

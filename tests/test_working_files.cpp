@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,19 +61,37 @@ private slots:
         const mode_t oldMask = ::umask(0);
         const WorkingFiles files = WorkingFiles::open();
         ::umask(oldMask);
-        const QString expected =
+        const QString user =
             m_temp.path() + QStringLiteral("/sundrask-") + QString::number(::geteuid());
-        QCOMPARE(files.folder(), expected);
-        QCOMPARE(files.toolPath(), expected + QStringLiteral("/sox"));
-        QCOMPARE(files.batchPath(), expected + QStringLiteral("/soxbat.sh"));
-        QCOMPARE(files.durationPath(), expected + QStringLiteral("/rate.txt"));
-        QVERIFY(S_ISDIR(modeOf(expected)));
-        QCOMPARE(modeOf(expected) & 07777, mode_t(0700));
+        QCOMPARE(WorkingFiles::userFolder(), user);
+        QCOMPARE(QFileInfo(files.folder()).path(), user);
+        QVERIFY(QFileInfo(files.folder()).fileName().startsWith(QStringLiteral("count-")));
+        QCOMPARE(files.toolPath(), files.folder() + QStringLiteral("/sox"));
+        QCOMPARE(files.batchPath(), files.folder() + QStringLiteral("/soxbat.sh"));
+        QCOMPARE(files.durationPath(), files.folder() + QStringLiteral("/rate.txt"));
+        for (const QString& folder : {user, files.folder()}) {
+            QVERIFY(S_ISDIR(modeOf(folder)));
+            QCOMPARE(modeOf(folder) & 07777, mode_t(0700));
+        }
+    }
 
-        // A second count uses the same folder, and it goes once the count is over.
-        QCOMPARE(WorkingFiles::open().folder(), expected);
-        files.removeFolder();
-        QVERIFY(!QFileInfo::exists(expected));
+    // Every count has a folder of its own and removes only that: the per-user folder goes
+    // with the last count that used it.
+    void eachCountRemovesOnlyItsOwnFiles() {
+        const WorkingFiles first = WorkingFiles::open();
+        const WorkingFiles second = WorkingFiles::open();
+        QVERIFY(first.folder() != second.folder());
+        writeFile(first.durationPath(), "1 2.5\n", 0600);
+        writeFile(second.durationPath(), "1 4.5\n", 0600);
+        writeFile(second.filePath(QStringLiteral("copy of a song.mp3")), "x", 0600);
+        QVERIFY(QFile::link(m_temp.path(), second.filePath(QStringLiteral("link"))));
+
+        second.remove();
+        QVERIFY(!QFileInfo::exists(second.folder()));
+        QCOMPARE(contentOf(first.durationPath()), QByteArray("1 2.5\n"));
+        QVERIFY(QFileInfo::exists(m_temp.path())); // the link was removed, not followed
+        first.remove();
+        QVERIFY(!QFileInfo::exists(WorkingFiles::userFolder()));
     }
 
     void untrustworthyFolderIsRefused_data() {
@@ -85,7 +104,7 @@ private slots:
 
     void untrustworthyFolderIsRefused() {
         QFETCH(QString, kind);
-        const QString folder = WorkingFiles::locate().folder();
+        const QString folder = WorkingFiles::userFolder();
         const QByteArray name = QFile::encodeName(folder);
         if (kind == QLatin1String("open")) {
             QCOMPARE(::mkdir(name.constData(), 0755), 0);
@@ -115,7 +134,9 @@ private slots:
     void installedToolIsTaken() {
         const QString installed = QStandardPaths::findExecutable(QStringLiteral("sox"));
         QVERIFY(!installed.isEmpty());
-        QCOMPARE(TakeInstalledTool(), contentOf(installed));
+        const InstalledTool tool = TakeInstalledTool();
+        QCOMPARE(tool.path, installed);
+        QCOMPARE(tool.bytes, contentOf(installed));
 
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(m_temp.path()));

@@ -5,7 +5,7 @@
 #include "base/MainWindowState.h"
 #include "counting/BatchLine.h"
 #include "counting/CountCommand.h"
-#include "counting/DurationNumber.h"
+#include "counting/SongResults.h"
 #include "counting/TextFiles.h"
 #include "counting/ToolStaging.h"
 #include "support/BenchPlatform.h"
@@ -50,11 +50,11 @@ Timed runBatchDirectly(const QStringList& songs, const QString& folder) {
     const QString tool = folder + QStringLiteral("/sox");
     const QString durations = folder + QStringLiteral("/rate.txt");
     const QString batch = folder + QStringLiteral("/soxbat.sh");
-    StageTool(TakeInstalledTool(), tool);
+    StageTool(TakeInstalledTool().bytes, tool);
     RemoveFile(durations);
     QString lines;
-    for (const QString& song : songs)
-        lines += BatchLine(tool, song, durations);
+    for (qsizetype i = 0; i < songs.size(); ++i)
+        lines += BatchLine(i + 1, tool, songs.at(i), durations);
     WriteTextFile(lines, batch, 1);
 
     QElapsedTimer clock;
@@ -63,10 +63,9 @@ Timed runBatchDirectly(const QStringList& songs, const QString& folder) {
     sh.start(QStringLiteral("/bin/sh"), {batch});
     sh.waitForFinished(-1);
     Timed timed{clock.nsecsElapsed() / 1e9, {}};
-    double total = 0;
-    for (const QString& line : ReadTextLines(durations))
-        total += LeadingNumber(line);
-    timed.result = QString::number(total, 'f', 3);
+    SongResults results(songs.size());
+    ReadResultLines(ReadTextLines(durations), results);
+    timed.result = QString::number(results.total(), 'f', 3);
     return timed;
 }
 

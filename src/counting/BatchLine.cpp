@@ -2,6 +2,16 @@
 
 #include <QFileInfo>
 
+namespace {
+// printf '<position> failed\n' >> '<duration file>'
+QString appendFailure(qsizetype position, const QString& durationPath) {
+    return QStringLiteral("printf '%1 %2\\n' >> ")
+               .arg(position)
+               .arg(QLatin1String(FailedResultWord)) +
+           ShellQuoted(durationPath);
+}
+} // namespace
+
 QString ShellQuoted(const QString& text) {
     QString quoted = text;
     quoted.replace(u'\'', QStringLiteral("'\\''"));
@@ -14,13 +24,18 @@ QString AbsoluteSongPath(const QString& path) {
     return QFileInfo(path).absoluteFilePath();
 }
 
-QString BatchLine(const QString& toolPath, const QString& songPath, const QString& durationPath) {
-    return ShellQuoted(toolPath) + QStringLiteral(" --i -D ") +
-           ShellQuoted(AbsoluteSongPath(songPath)) + QStringLiteral(" >> ") +
-           ShellQuoted(durationPath) + u'\n';
+QString BatchLine(qsizetype position, const QString& toolPath, const QString& songPath,
+                  const QString& durationPath) {
+    // The assignment's status is SoX's, so a SoX that fails leaves a failure line, not a
+    // number of nothing. Its output only ever reaches printf as an argument.
+    return QStringLiteral("d=$(") + ShellQuoted(toolPath) + QStringLiteral(" --i -D ") +
+           ShellQuoted(AbsoluteSongPath(songPath)) + QStringLiteral(") && printf '") +
+           QString::number(position) + QStringLiteral(" %s\\n' \"$d\" >> ") +
+           ShellQuoted(durationPath) + QStringLiteral(" || ") +
+           appendFailure(position, durationPath) + u'\n';
 }
 
-QString SkippedBatchLine(const QString& songPath) {
+QString SkippedBatchLine(qsizetype position, const QString& songPath, const QString& durationPath) {
     return QStringLiteral(": not a regular file: ") + ShellQuoted(AbsoluteSongPath(songPath)) +
-           u'\n';
+           QStringLiteral("; ") + appendFailure(position, durationPath) + u'\n';
 }

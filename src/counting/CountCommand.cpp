@@ -8,8 +8,10 @@
 #include "collection/FileTests.h"
 #include "counting/BatchLine.h"
 #include "counting/CountTime.h"
-#include "counting/DurationNumber.h"
+#include "counting/DoneReport.h"
 #include "counting/RunAndWait.h"
+#include "counting/SongResults.h"
+#include "counting/SoxTrial.h"
 #include "counting/TextFiles.h"
 #include "counting/ToolStaging.h"
 #include "counting/WorkingFiles.h"
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <numeric>
 #include <optional>
 
 CountCommand::CountCommand(MainWindowState& state, Platform& platform, QObject* parent)
@@ -36,104 +39,135 @@ void CountCommand::PushButton1_Click() {
     if (songCount > 0) { // step 104
         trap.step(106, [] { QCoreApplication::processEvents(); });
         trap.step(108, [&] { m_state.setPointer(WindowPointer::Hourglass); });
-
-        QByteArray tool;
-        std::optional<WorkingFiles> files;
-        trap.step(110, [&] { tool = TakeInstalledTool(); });
-        trap.step(112, [&] { files = WorkingFiles::open(); });
-        if (!tool.isEmpty() && files)
-            trap.step(114, [&] { StageTool(tool, files->toolPath()); });
-
-        // Without a working folder there is nothing to write, run or read: its step has
-        // reported why, once, and the count goes on to its result.
-        QString toolPath;
-        QString durationPath;
-        QString batchPath;
-        double total = 0.0;
-        bool interrupted = false;
-        if (files) {
-            trap.step(140, [&] { toolPath = files->toolPath(); });
-            trap.step(142, [&] { durationPath = files->durationPath(); });
-            trap.step(144, [&] { batchPath = files->batchPath(); });
-        }
-        trap.step(146, [&] { total = 0.0; });
-        trap.step(148, [&] { m_state.setTotalText(QString()); });
-        if (files) {
-            trap.step(150, [&] { RemoveFile(durationPath); });
-            trap.step(152, [&] { RemoveFile(batchPath); });
-
-            for (qsizetype i = 1; i <= songCount; ++i) { // step 154
-                trap.step(156, [] { QCoreApplication::processEvents(); });
-                QString song;
-                trap.step(158, [&] { song = songs.at(i - 1); });
-                trap.step(160, [&] {
-                    const double percent = static_cast<double>(i) / songCount * 100.0;
-                    m_state.progress.setValue(static_cast<int>(std::nearbyint(percent)));
-                });
-                trap.step(162, [&] {
-                    m_state.progress.setText(QStringLiteral("Processing: ") + FileNameOf(song));
-                });
-                QString line;
-                trap.step(164, [&] {
-                    // SoX could block for good opening a pipe or a device: only regular files
-                    // are measured, anything else adds 0.
-                    line = CanOpenFile(AbsoluteSongPath(song))
-                               ? BatchLine(toolPath, song, durationPath)
-                               : SkippedBatchLine(song);
-                });
-                // One failed write (a full disk, a vanished folder) would fail for every
-                // song alike: report it once and run what was written.
-                if (!trap.step(168, [&] { WriteTextFile(line, batchPath, static_cast<int>(i)); }))
-                    break;
-            } // step 170
-
-            trap.step(172, [] { QCoreApplication::processEvents(); });
-            trap.step(174, [&] {
-                m_state.progress.setText(QStringLiteral("Processing: counting time for ") +
-                                         QString::number(songCount) + QStringLiteral(" songs..."));
-            });
-            trap.step(176, [&] {
-                WaitDisplay display;
-                display.bar = &m_state.progress;
-                display.barText = m_state.progress.text();
-                display.startValue = m_state.progress.value();
-                display.itemCount = static_cast<int>(songCount);
-                interrupted =
-                    RunAndWait(QStringLiteral("/bin/sh"), {batchPath}, display) == RunInterrupted;
-            });
-            trap.step(178, [] { QCoreApplication::processEvents(); });
-            trap.step(180, [&] { RemoveFile(batchPath); });
-            // When the program is closing, the batch was stopped half-way: its durations
-            // are not a total of anything.
-            if (!interrupted) {
-                QStringList lines;
-                trap.step(182, [&] { lines = ReadTextLines(durationPath); });
-                for (const QString& line : lines)
-                    trap.step(186, [&] { total += LeadingNumber(line); });
-            }
-            trap.step(190, [&] { RemoveFile(durationPath); });
-            trap.step(192, [&] { RemoveFile(toolPath); });
-            trap.step(194, [&] { files->removeFolder(); });
-        }
-
-        // A count stopped by the program closing has no total to show.
-        if (!interrupted)
-            trap.step(202, [&] {
-                const QString clock = strCountTime(total, m_platform);
-                m_state.setTotalText(QStringLiteral("Total music collection time for ") +
-                                     QString::number(songCount) + QStringLiteral(" songs is:\n") +
-                                     clock + u'\n' + u'(' + strCountTimeWords + u')');
-            });
-        trap.step(204, [&] { m_state.setPointer(WindowPointer::Default); });
-        trap.step(206, [&] { m_state.progress.setValue(0); });
-        trap.step(208, [&] { m_state.progress.setText(QStringLiteral("Progress Bar")); });
-        if (!interrupted)
-            trap.step(210,
-                      [&] { m_platform.message(QStringLiteral("Done."), applicationTitle()); });
+        countSongs(trap, songs);
     } else {
         trap.step(212, [&] {
             m_platform.message(QStringLiteral("No files added."), applicationTitle());
         });
     }
     trap.step(214, [&] { bCounting = false; });
+}
+
+void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
+    const qsizetype songCount = songs.size();
+    InstalledTool installed;
+    std::optional<WorkingFiles> files;
+    QString sox;
+    trap.step(110, [&] { installed = TakeInstalledTool(); });
+    trap.step(112, [&] { files = WorkingFiles::open(); });
+    if (!installed.path.isEmpty() && files) {
+        trap.step(114, [&] { StageTool(installed.bytes, files->toolPath()); });
+        // Before anything is written: a SoX that cannot run would make every song add 0.
+        // An empty answer: the program is closing, and the count ends without a word.
+        trap.step(116, [&] { sox = RunnableSox(files->toolPath(), installed.path); });
+    }
+
+    // Without a working folder or a SoX that runs nothing can be measured: the failing step has
+    // said why, and the count shows no total rather than a zero one.
+    QString durationPath;
+    QString batchPath;
+    if (files) {
+        trap.step(142, [&] { durationPath = files->durationPath(); });
+        trap.step(144, [&] { batchPath = files->batchPath(); });
+    }
+    std::optional<SongResults> results;
+    double total = 0.0;
+    trap.step(146, [&] { total = 0.0; });
+    trap.step(148, [&] { m_state.setTotalText(QString()); });
+    if (files && !sox.isEmpty()) {
+        trap.step(150, [&] { RemoveFile(durationPath); });
+        trap.step(152, [&] { RemoveFile(batchPath); });
+        QList<qsizetype> positions(songCount);
+        std::iota(positions.begin(), positions.end(), 1);
+        writeBatch(trap, sox, songs, positions, batchPath, durationPath);
+        const bool ran = runBatch(trap, batchPath, songCount);
+        trap.step(180, [&] { RemoveFile(batchPath); });
+        // A batch stopped half-way by the program closing, or one that never started, leaves
+        // no total of anything.
+        if (ran) {
+            QStringList lines;
+            if (trap.step(182, [&] { lines = ReadTextLines(durationPath); }))
+                trap.step(184, [&] {
+                    results.emplace(songCount);
+                    ReadResultLines(lines, *results);
+                });
+            if (results)
+                trap.step(186, [&] { total = results->total(); });
+        }
+        trap.step(190, [&] { RemoveFile(durationPath); });
+    }
+    if (files) {
+        trap.step(192, [&] { RemoveFile(files->toolPath()); });
+        trap.step(194, [&] { files->remove(); });
+    }
+
+    if (results)
+        trap.step(202, [&] {
+            const QString clock = strCountTime(total, m_platform);
+            m_state.setTotalText(QStringLiteral("Total music collection time for ") +
+                                 QString::number(songCount) + QStringLiteral(" songs is:\n") +
+                                 clock + u'\n' + u'(' + strCountTimeWords + u')');
+        });
+    trap.step(204, [&] { m_state.setPointer(WindowPointer::Default); });
+    trap.step(206, [&] { m_state.progress.setValue(0); });
+    trap.step(208, [&] { m_state.progress.setText(QStringLiteral("Progress Bar")); });
+    // "Done." only for a count that has a total to show, telling which songs it lacks.
+    if (results)
+        trap.step(210, [&] {
+            m_platform.message(DoneMessage({UnmeasuredSongsReport(songs, *results)}),
+                               applicationTitle());
+        });
+}
+
+void CountCommand::writeBatch(ErrorTrap& trap, const QString& sox, const QStringList& songs,
+                              const QList<qsizetype>& positions, const QString& batchPath,
+                              const QString& durationPath) {
+    const qsizetype lineCount = positions.size();
+    for (qsizetype i = 1; i <= lineCount; ++i) { // step 154
+        trap.step(156, [] { QCoreApplication::processEvents(); });
+        const qsizetype position = positions.at(i - 1);
+        QString song;
+        trap.step(158, [&] { song = songs.at(position - 1); });
+        trap.step(160, [&] {
+            const double percent = static_cast<double>(i) / lineCount * 100.0;
+            m_state.progress.setValue(static_cast<int>(std::nearbyint(percent)));
+        });
+        trap.step(162, [&] {
+            m_state.progress.setText(QStringLiteral("Processing: ") + FileNameOf(song));
+        });
+        QString line;
+        trap.step(164, [&] {
+            // SoX could block for good opening a pipe or a device: only regular files are
+            // measured, anything else adds 0.
+            line = CanOpenFile(AbsoluteSongPath(song))
+                       ? BatchLine(position, sox, song, durationPath)
+                       : SkippedBatchLine(position, song, durationPath);
+        });
+        // One failed write (a full disk, a vanished folder) would fail for every song alike:
+        // report it once and run what was written; the songs left out count as not measured.
+        if (!trap.step(168, [&] { WriteTextFile(line, batchPath, static_cast<int>(i)); }))
+            break;
+    } // step 170
+}
+
+bool CountCommand::runBatch(ErrorTrap& trap, const QString& batchPath, qsizetype songCount) {
+    bool ran = false;
+    trap.step(172, [] { QCoreApplication::processEvents(); });
+    trap.step(174, [&] {
+        m_state.progress.setText(QStringLiteral("Processing: counting time for ") +
+                                 QString::number(songCount) + QStringLiteral(" songs..."));
+    });
+    trap.step(176, [&] {
+        WaitDisplay display;
+        display.bar = &m_state.progress;
+        display.barText = m_state.progress.text();
+        display.startValue = m_state.progress.value();
+        display.itemCount = static_cast<int>(songCount);
+        const int result = RunAndWait(QStringLiteral("/bin/sh"), {batchPath}, display);
+        if (result < RunInterrupted)
+            throw Failure(QStringLiteral("The batch file %1 could not be run.").arg(batchPath));
+        ran = result != RunInterrupted;
+    });
+    trap.step(178, [] { QCoreApplication::processEvents(); });
+    return ran;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QStringList>
 
+class ErrorTrap;
 class MainWindowState;
 class Platform;
 
@@ -18,6 +21,18 @@ public slots:
     void PushButton1_Click();
 
 private:
+    // The count of a list that is not empty, from finding SoX to the "Done." box. With no SoX
+    // that can run, or no working folder, it shows the error box and no total.
+    void countSongs(ErrorTrap& trap, const QStringList& songs);
+    // Writes one batch line for each of the songs at these positions (1 to N), in that order,
+    // run by the given SoX program.
+    void writeBatch(ErrorTrap& trap, const QString& sox, const QStringList& songs,
+                    const QList<qsizetype>& positions, const QString& batchPath,
+                    const QString& durationPath);
+    // Runs the batch and waits for it with the progress display; false when it could not be
+    // started (the error box has said so) or the program is closing and it was stopped.
+    bool runBatch(ErrorTrap& trap, const QString& batchPath, qsizetype songCount);
+
     MainWindowState& m_state;
     Platform& m_platform;
     // True while a count runs; a second click meanwhile does nothing.

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -19,7 +20,7 @@ class NumberReader {
 public:
     explicit NumberReader(const QString& line) : m_line(line) {}
 
-    double read() {
+    std::optional<double> read() {
         bool negative = false;
         if (peekSign()) {
             negative = m_line.at(m_at) == u'-';
@@ -38,7 +39,7 @@ public:
             }
         }
         if (!intDigits && !fractionDigits)
-            return 0.0;
+            return std::nullopt;
         takeExponent();
         return negative ? -convert() : convert();
     }
@@ -99,5 +100,9 @@ private:
 } // namespace
 
 double LeadingNumber(const QString& line) {
+    return NumberReader(line).read().value_or(0.0);
+}
+
+std::optional<double> LeadingNumberIfAny(const QString& line) {
     return NumberReader(line).read();
 }

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-QByteArray TakeInstalledTool() {
+InstalledTool TakeInstalledTool() {
     const QString installed = QStandardPaths::findExecutable(QStringLiteral("sox"));
     if (installed.isEmpty())
         throw Failure(QStringLiteral("SoX is not installed: no program \"sox\" was found on "
@@ -21,7 +21,7 @@ QByteArray TakeInstalledTool() {
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Failure(file.errorString());
-    return bytes;
+    return {installed, bytes};
 }
 
 bool IsTrustworthyTool(const QString& path) {

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# A temporary folder mounted "noexec" refuses to run the staged copy of SoX: the count runs the
+# installed SoX instead and gives the same total, with "Done.", as in an ordinary temporary
+# folder. The mount lives in a private mount namespace, which needs root.
+set -euo pipefail
+probe=${SUNDRASK_BINARY_DIR:?}/tests/count_probe
+if [ "$(id -u)" != 0 ]; then
+    echo "SKIP: mounting a noexec temporary folder in a private mount namespace needs root"
+    exit 0
+fi
+if ! unshare -m true 2>/dev/null; then
+    echo "SKIP: no private mount namespace can be made here"
+    exit 0
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/songs" "$work/temp" "$work/noexec"
+sox -n -r 44100 -c 2 "$work/songs/a b.mp3" synth 2.35 sine 440
+sox -n -r 22050 -c 1 "$work/songs/it's.mp3" synth 1.1 sine 330
+songs=("$work/songs/a b.mp3" "$work/songs/it's.mp3")
+
+TEMP=$work/temp "$probe" "${songs[@]}" > "$work/ordinary"
+grep -q '^Done\.$' "$work/ordinary" || { echo "the ordinary count failed:"; cat "$work/ordinary"; exit 1; }
+
+unshare -m bash -euc '
+    noexec=$1 probe=$2; shift 2
+    mount --make-rprivate /
+    mount -t tmpfs -o noexec,nosuid,nodev,mode=0755 tmpfs "$noexec"
+    # The mount must really refuse to run what is written into it.
+    printf "#!/bin/sh\nexit 0\n" > "$noexec/check" && chmod 0755 "$noexec/check"
+    if "$noexec/check" 2>/dev/null; then echo "the noexec mount runs programs"; exit 1; fi
+    rm "$noexec/check"
+    TEMP=$noexec "$probe" "$@"
+    if [ -n "$(ls -A "$noexec")" ]; then echo "working files left behind:"; ls -lA "$noexec"; exit 1; fi
+' bash "$work/noexec" "$probe" "${songs[@]}" > "$work/noexec-count"
+
+if ! cmp -s "$work/ordinary" "$work/noexec-count"; then
+    echo "the count in a noexec temporary folder differs:"
+    diff "$work/ordinary" "$work/noexec-count" || true
+    exit 1
+fi
+echo "PASS: $(sed -n 2p "$work/noexec-count")"
