@@ -30,11 +30,13 @@ LengthTagReading readStream(TagLib::IOStream& stream) {
         const TagLib::MPEG::Properties properties(&file, TagLib::AudioProperties::Average);
         const int milliseconds = properties.lengthInMilliseconds();
         // Zero or less is no length: no frame was found, or a header's count overflowed.
-        if (milliseconds > 0)
+        if (milliseconds > 0) {
             reading.audioSeconds = milliseconds / 1000.0;
+            reading.audioFromHeader = properties.xingHeader() != nullptr;
+        }
     } catch (...) {
         // Whatever the library meets in a damaged file, the answer is only "no verdict".
-        return LengthTagReading{reading.hasLengthFrame, std::nullopt};
+        return LengthTagReading{reading.hasLengthFrame, std::nullopt, false};
     }
     return reading;
 }
@@ -65,4 +67,16 @@ LengthTagReading ReadLengthTagOfBytes(const QByteArray& song) {
 
 bool LengthsDisagree(double soxSeconds, double audioSeconds) {
     return std::fabs(soxSeconds - audioSeconds) > 1.0;
+}
+
+bool TagDisagreesWithAudio(double soxSeconds, const LengthTagReading& reading) {
+    if (!reading.hasVerdict())
+        return false;
+    const double audio = *reading.audioSeconds;
+    if (!LengthsDisagree(soxSeconds, audio))
+        return false;
+    if (reading.audioFromHeader)
+        return true;
+    constexpr double EstimateSpread = 20.0;
+    return !(soxSeconds <= audio * EstimateSpread && soxSeconds * EstimateSpread >= audio);
 }

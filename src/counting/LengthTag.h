@@ -18,6 +18,11 @@ struct LengthTagReading {
     // Xing/Info or VBRI header, else the bit rate of the first frame over the audio's size.
     // Only looked for when the tag holds a length frame; empty when it could not be found.
     std::optional<double> audioSeconds;
+    // The audio's length is the frame count of a Xing/Info or VBRI header. Without one it is the
+    // first frame's bit rate over the audio's size: exact at a constant bit rate, but at a
+    // variable one it can be several times too long or too short, and SoX, measuring the song
+    // without its frame, extrapolates the same way.
+    bool audioFromHeader = false;
 
     // There is something to compare SoX's figure with.
     bool hasVerdict() const { return hasLengthFrame && audioSeconds.has_value(); }
@@ -35,3 +40,12 @@ LengthTagReading ReadLengthTagOfBytes(const QByteArray& song);
 // SoX's figure and the audio's own length differ by more than one second. A figure that is not
 // a number never disagrees.
 bool LengthsDisagree(double soxSeconds, double audioSeconds);
+
+// SoX's figure for a song with a length frame is not its audio's length. Against a length
+// from a header: more than one second apart (LengthsDisagree). Against the bit rate estimate
+// of a song without a header, only a figure no bit rate could explain counts: more than one
+// second apart and more than twenty times longer or shorter (the bit rates an MP3 frame can
+// have span at most 8 to 160 kbit/s), so a right frame of a variable bit rate song is never
+// traded for a worse estimate, while seconds written as milliseconds or hundreds of hours are
+// still caught. False without a verdict.
+bool TagDisagreesWithAudio(double soxSeconds, const LengthTagReading& reading);
