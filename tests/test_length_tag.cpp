@@ -5,6 +5,7 @@
 #include "counting/FramelessCopy.h"
 #include "counting/LengthTag.h"
 #include "support/Id3v2Tag.h"
+#include "support/Mp3Frames.h"
 #include "support/TestFiles.h"
 
 #include <QCryptographicHash>
@@ -49,32 +50,6 @@ QByteArray checksum(const QString& path) {
     return QCryptographicHash::hash(contentOf(path), QCryptographicHash::Sha256).toHex();
 }
 
-// A frame ahead of the length frame whose body holds bytes that look like the start of MPEG
-// frames (0xFF then 0xE0 or more), and a zero after 0xFF: unsynchronisation changes it, and
-// at 300 bytes its size reads differently as a syncsafe number.
-Id3v2Frame binaryFrame(int version) {
-    // A private frame (its owner, then data), or in ID3v2.2 a comment (no encoding, a
-    // language, an empty description, then the text).
-    QByteArray body = version == 2 ? QByteArray("\0eng\0", 5) : QByteArray("sundrask.test\0", 14);
-    for (int i = 0; body.size() < 300; ++i)
-        body += QByteArray::fromHex("fffb9064ff00ffe3") + static_cast<char>(i);
-    return {version == 2 ? QByteArray("COM") : QByteArray("PRIV"), body};
-}
-
-// The first MPEG frame of a song without a tag: with a constant bit rate it is the Xing "Info"
-// header, which leaves only the bit rate over the audio's size to find the length by.
-QByteArray withoutFirstFrame(const QByteArray& song) {
-    const auto header = [&](int at) { return static_cast<unsigned char>(song.at(at)); };
-    if (song.size() < 4 || header(0) != 0xff || (header(1) & 0xe0) != 0xe0)
-        return {};
-    // MPEG-1 Layer III: 144 x bit rate / sample rate bytes, plus one when padded.
-    static const int kbps[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-    static const int rates[] = {44100, 48000, 32000};
-    const int bitRate = kbps[header(2) >> 4] * 1000;
-    const int sampleRate = rates[(header(2) >> 2) & 3];
-    const int length = 144 * bitRate / sampleRate + ((header(2) >> 1) & 1);
-    return song.mid(length);
-}
 } // namespace
 
 class LengthTagTest : public QObject {
@@ -108,23 +83,26 @@ private slots:
         // The frame's text; empty for the song's true length in milliseconds.
         QTest::addColumn<QByteArray>("lengthText");
         QTest::addColumn<bool>("lies");
+        // The count measures the audio: as `lies`, except that for a song without a header the
+        // figure must be more than twenty times off the bit rate estimate.
+        QTest::addColumn<bool>("overruled");
 
         QTest::newRow("VBR, seconds where milliseconds belong, ID3v2.3")
-            << "vbr-stereo.mp3" << 3 << false << false << QByteArray("285.67") << true;
+            << "vbr-stereo.mp3" << 3 << false << false << QByteArray("285.67") << true << true;
         QTest::newRow("VBR, hundreds of hours, ID3v2.4 syncsafe sizes")
-            << "vbr-stereo.mp3" << 4 << false << true << QByteArray("1080000000") << true;
+            << "vbr-stereo.mp3" << 4 << false << true << QByteArray("1080000000") << true << true;
         QTest::newRow("VBR, TLE of ID3v2.2")
-            << "vbr-mono.mp3" << 2 << false << true << QByteArray("1234") << true;
+            << "vbr-mono.mp3" << 2 << false << true << QByteArray("1234") << true << true;
         QTest::newRow("CBR, unsynchronised ID3v2.3")
-            << "cbr.mp3" << 3 << true << true << QByteArray("2000") << true;
+            << "cbr.mp3" << 3 << true << true << QByteArray("2000") << true << false;
         QTest::newRow("VBR, unsynchronised ID3v2.4")
-            << "vbr-mono.mp3" << 4 << true << true << QByteArray("99999") << true;
+            << "vbr-mono.mp3" << 4 << true << true << QByteArray("99999") << true << true;
         QTest::newRow("CBR without a VBR header: bit rate over size")
-            << "cbr-bare.mp3" << 3 << false << false << QByteArray("6") << true;
+            << "cbr-bare.mp3" << 3 << false << false << QByteArray("6") << true << true;
         QTest::newRow("VBR, right frame")
-            << "vbr-stereo.mp3" << 3 << false << false << QByteArray() << false;
+            << "vbr-stereo.mp3" << 3 << false << false << QByteArray() << false << false;
         QTest::newRow("CBR without a VBR header, right frame, ID3v2.4")
-            << "cbr-bare.mp3" << 4 << false << true << QByteArray() << false;
+            << "cbr-bare.mp3" << 4 << false << true << QByteArray() << false << false;
     }
 
     void soxTrustsTheFrameAndTheAudioDecides() {
@@ -134,6 +112,7 @@ private slots:
         QFETCH(bool, withBinaryFrame);
         QFETCH(QByteArray, lengthText);
         QFETCH(bool, lies);
+        QFETCH(bool, overruled);
 
         const QByteArray trueDuration = soxDuration(this->source(source));
         const double trueSeconds = trueDuration.toDouble();
@@ -141,7 +120,7 @@ private slots:
             lengthText = QByteArray::number(std::llround(trueSeconds * 1000));
         QList<Id3v2Frame> frames;
         if (withBinaryFrame)
-            frames.append(binaryFrame(version));
+            frames.append(id3v2BinaryFrame(version));
         frames.append(
             {version == 2 ? QByteArray("TLE") : QByteArray("TLEN"), id3v2TextBody(lengthText)});
         frames.append({version == 2 ? QByteArray("TT2") : QByteArray("TIT2"),
@@ -176,6 +155,9 @@ private slots:
         QCOMPARE(inMemory.hasLengthFrame, true);
         QCOMPARE(inMemory.audioSeconds, reading.audioSeconds);
         QCOMPARE(LengthsDisagree(soxSeconds, *reading.audioSeconds), lies);
+        // SoX gives a song of a variable bit rate a Xing header, one of a constant rate none.
+        QCOMPARE(reading.audioFromHeader, source.startsWith(QStringLiteral("vbr")));
+        QCOMPARE(TagDisagreesWithAudio(soxSeconds, reading), overruled);
 
         const QString copy = CopyWithoutLengthFrame(song, working.path(), 7);
         QCOMPARE(copy, working.filePath(QStringLiteral("liar-7.mp3")));
@@ -348,6 +330,40 @@ private slots:
         QFETCH(double, audio);
         QFETCH(bool, disagree);
         QCOMPARE(LengthsDisagree(sox, audio), disagree);
+    }
+
+    // Against the bit rate estimate of a song without a header, only a figure no bit rate
+    // could explain counts as disagreeing.
+    void estimatesOverruleOnlyFiguresNoBitRateExplains_data() {
+        QTest::addColumn<double>("sox");
+        QTest::addColumn<double>("audio");
+        QTest::addColumn<bool>("fromHeader");
+        QTest::addColumn<bool>("disagree");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("header: a second and a bit") << 11.01 << 10.0 << true << true;
+        QTest::newRow("header: twice as long") << 20.0 << 10.0 << true << true;
+        QTest::newRow("estimate: within a second") << 10.9 << 10.0 << false << false;
+        QTest::newRow("estimate: twice as long") << 20.0 << 10.0 << false << false;
+        QTest::newRow("estimate: twenty times as long") << 200.0 << 10.0 << false << false;
+        QTest::newRow("estimate: more than twenty times") << 200.1 << 10.0 << false << true;
+        QTest::newRow("estimate: a twentieth") << 0.5 << 10.0 << false << false;
+        QTest::newRow("estimate: less than a twentieth") << 0.49 << 10.0 << false << true;
+        QTest::newRow("estimate: milliseconds for seconds") << 0.285 << 285.67 << false << true;
+        QTest::newRow("estimate: hundreds of hours") << 1080000.0 << 285.67 << false << true;
+        QTest::newRow("estimate: endless") << inf << 285.67 << false << true;
+        QTest::newRow("estimate: short songs a second apart") << 0.05 << 1.0 << false << false;
+    }
+
+    void estimatesOverruleOnlyFiguresNoBitRateExplains() {
+        QFETCH(double, sox);
+        QFETCH(double, audio);
+        QFETCH(bool, fromHeader);
+        QFETCH(bool, disagree);
+        QCOMPARE(TagDisagreesWithAudio(sox, LengthTagReading{true, audio, fromHeader}), disagree);
+        // Without a verdict there is nothing to disagree with.
+        QCOMPARE(TagDisagreesWithAudio(sox, LengthTagReading{true, std::nullopt, fromHeader}),
+                 false);
+        QCOMPARE(TagDisagreesWithAudio(sox, LengthTagReading{false, std::nullopt, false}), false);
     }
 
 private:

@@ -46,6 +46,15 @@ QByteArray id3v2TextBody(const QByteArray& text) {
     return QByteArray(1, '\0') + text;
 }
 
+Id3v2Frame id3v2BinaryFrame(int version) {
+    // A private frame (its owner, then data), or a comment (no encoding, a language, an empty
+    // description, then the text).
+    QByteArray body = version == 2 ? QByteArray("\0eng\0", 5) : QByteArray("sundrask.test\0", 14);
+    for (int i = 0; body.size() < 300; ++i)
+        body += QByteArray::fromHex("fffb9064ff00ffe3") + static_cast<char>(i);
+    return {version == 2 ? QByteArray("COM") : QByteArray("PRIV"), body};
+}
+
 QByteArray id3v2Tag(int version, const QList<Id3v2Frame>& frames, bool unsynchronised,
                     int padding) {
     QByteArray body;

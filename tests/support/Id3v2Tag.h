@@ -16,6 +16,12 @@ struct Id3v2Frame {
 // The body of a text frame (TLEN, TIT2, ...) holding ISO-8859-1 text.
 QByteArray id3v2TextBody(const QByteArray& text);
 
+// A frame to put ahead of the length frame whose body holds bytes that look like the start of
+// MPEG frames (0xFF then 0xE0 or more), and a zero after 0xFF: unsynchronisation changes it, and
+// at 300 bytes its size reads differently as a syncsafe number. A private frame, or in ID3v2.2
+// a comment.
+Id3v2Frame id3v2BinaryFrame(int version);
+
 // A whole tag of the given version (2, 3 or 4) holding the frames in order, then `padding`
 // zero bytes. Sizes are written as the version wants them: the tag's always syncsafe, the
 // frames' syncsafe in 2.4 only. When unsynchronised, the tag's flag is set and the scheme
