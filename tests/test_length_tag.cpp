@@ -83,26 +83,23 @@ private slots:
         // The frame's text; empty for the song's true length in milliseconds.
         QTest::addColumn<QByteArray>("lengthText");
         QTest::addColumn<bool>("lies");
-        // The count measures the audio: as `lies`, except that for a song without a header the
-        // figure must be more than twenty times off the bit rate estimate.
-        QTest::addColumn<bool>("overruled");
 
         QTest::newRow("VBR, seconds where milliseconds belong, ID3v2.3")
-            << "vbr-stereo.mp3" << 3 << false << false << QByteArray("285.67") << true << true;
+            << "vbr-stereo.mp3" << 3 << false << false << QByteArray("285.67") << true;
         QTest::newRow("VBR, hundreds of hours, ID3v2.4 syncsafe sizes")
-            << "vbr-stereo.mp3" << 4 << false << true << QByteArray("1080000000") << true << true;
+            << "vbr-stereo.mp3" << 4 << false << true << QByteArray("1080000000") << true;
         QTest::newRow("VBR, TLE of ID3v2.2")
-            << "vbr-mono.mp3" << 2 << false << true << QByteArray("1234") << true << true;
+            << "vbr-mono.mp3" << 2 << false << true << QByteArray("1234") << true;
         QTest::newRow("CBR, unsynchronised ID3v2.3")
-            << "cbr.mp3" << 3 << true << true << QByteArray("2000") << true << false;
+            << "cbr.mp3" << 3 << true << true << QByteArray("2000") << true;
         QTest::newRow("VBR, unsynchronised ID3v2.4")
-            << "vbr-mono.mp3" << 4 << true << true << QByteArray("99999") << true << true;
+            << "vbr-mono.mp3" << 4 << true << true << QByteArray("99999") << true;
         QTest::newRow("CBR without a VBR header: bit rate over size")
-            << "cbr-bare.mp3" << 3 << false << false << QByteArray("6") << true << true;
+            << "cbr-bare.mp3" << 3 << false << false << QByteArray("6") << true;
         QTest::newRow("VBR, right frame")
-            << "vbr-stereo.mp3" << 3 << false << false << QByteArray() << false << false;
+            << "vbr-stereo.mp3" << 3 << false << false << QByteArray() << false;
         QTest::newRow("CBR without a VBR header, right frame, ID3v2.4")
-            << "cbr-bare.mp3" << 4 << false << true << QByteArray() << false << false;
+            << "cbr-bare.mp3" << 4 << false << true << QByteArray() << false;
     }
 
     void soxTrustsTheFrameAndTheAudioDecides() {
@@ -112,7 +109,6 @@ private slots:
         QFETCH(bool, withBinaryFrame);
         QFETCH(QByteArray, lengthText);
         QFETCH(bool, lies);
-        QFETCH(bool, overruled);
 
         const QByteArray trueDuration = soxDuration(this->source(source));
         const double trueSeconds = trueDuration.toDouble();
@@ -157,7 +153,10 @@ private slots:
         QCOMPARE(LengthsDisagree(soxSeconds, *reading.audioSeconds), lies);
         // SoX gives a song of a variable bit rate a Xing header, one of a constant rate none.
         QCOMPARE(reading.audioFromHeader, source.startsWith(QStringLiteral("vbr")));
-        QCOMPARE(TagDisagreesWithAudio(soxSeconds, reading), overruled);
+        QCOMPARE(TagDisagreesWithAudio(soxSeconds, reading), lies);
+        QVERIFY(reading.shortestSeconds <= *reading.audioSeconds &&
+                *reading.audioSeconds <= reading.longestSeconds);
+        QCOMPARE(reading.shortestSeconds == reading.longestSeconds, reading.audioFromHeader);
 
         const QString copy = CopyWithoutLengthFrame(song, working.path(), 7);
         QCOMPARE(copy, working.filePath(QStringLiteral("liar-7.mp3")));
@@ -337,33 +336,42 @@ private slots:
     void estimatesOverruleOnlyFiguresNoBitRateExplains_data() {
         QTest::addColumn<double>("sox");
         QTest::addColumn<double>("audio");
-        QTest::addColumn<bool>("fromHeader");
+        QTest::addColumn<double>("shortest"); // the lengths the audio can have
+        QTest::addColumn<double>("longest");
         QTest::addColumn<bool>("disagree");
         const double inf = std::numeric_limits<double>::infinity();
-        QTest::newRow("header: a second and a bit") << 11.01 << 10.0 << true << true;
-        QTest::newRow("header: twice as long") << 20.0 << 10.0 << true << true;
-        QTest::newRow("estimate: within a second") << 10.9 << 10.0 << false << false;
-        QTest::newRow("estimate: twice as long") << 20.0 << 10.0 << false << false;
-        QTest::newRow("estimate: twenty times as long") << 200.0 << 10.0 << false << false;
-        QTest::newRow("estimate: more than twenty times") << 200.1 << 10.0 << false << true;
-        QTest::newRow("estimate: a twentieth") << 0.5 << 10.0 << false << false;
-        QTest::newRow("estimate: less than a twentieth") << 0.49 << 10.0 << false << true;
-        QTest::newRow("estimate: milliseconds for seconds") << 0.285 << 285.67 << false << true;
-        QTest::newRow("estimate: hundreds of hours") << 1080000.0 << 285.67 << false << true;
-        QTest::newRow("estimate: endless") << inf << 285.67 << false << true;
-        QTest::newRow("estimate: short songs a second apart") << 0.05 << 1.0 << false << false;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("header: a second and a bit") << 11.01 << 10.0 << 10.0 << 10.0 << true;
+        QTest::newRow("header: a second and a bit less") << 8.99 << 10.0 << 10.0 << 10.0 << true;
+        QTest::newRow("header: within a second") << 10.9 << 10.0 << 10.0 << 10.0 << false;
+        QTest::newRow("estimate: within a second") << 10.9 << 10.0 << 4.0 << 40.0 << false;
+        QTest::newRow("estimate: twice as long") << 20.0 << 10.0 << 4.0 << 40.0 << false;
+        QTest::newRow("estimate: the longest it can be") << 40.0 << 10.0 << 4.0 << 40.0 << false;
+        QTest::newRow("estimate: longer than it can be") << 40.01 << 10.0 << 4.0 << 40.0 << true;
+        QTest::newRow("estimate: the shortest it can be") << 4.0 << 10.0 << 4.0 << 40.0 << false;
+        QTest::newRow("estimate: shorter than it can be") << 3.99 << 10.0 << 4.0 << 40.0 << true;
+        QTest::newRow("estimate: milliseconds for seconds")
+            << 0.285 << 285.67 << 114.0 << 1142.0 << true;
+        QTest::newRow("estimate: hundreds of hours")
+            << 1080000.0 << 285.67 << 114.0 << 1142.0 << true;
+        QTest::newRow("estimate: endless") << inf << 285.67 << 114.0 << 1142.0 << true;
+        QTest::newRow("estimate: not a number") << nan << 285.67 << 114.0 << 1142.0 << false;
+        QTest::newRow("estimate: short, within a second") << 0.05 << 1.0 << 0.4 << 4.0 << false;
     }
 
     void estimatesOverruleOnlyFiguresNoBitRateExplains() {
         QFETCH(double, sox);
         QFETCH(double, audio);
-        QFETCH(bool, fromHeader);
+        QFETCH(double, shortest);
+        QFETCH(double, longest);
         QFETCH(bool, disagree);
-        QCOMPARE(TagDisagreesWithAudio(sox, LengthTagReading{true, audio, fromHeader}), disagree);
+        const bool fromHeader = shortest == longest;
+        QCOMPARE(TagDisagreesWithAudio(sox, {true, audio, fromHeader, shortest, longest}),
+                 disagree);
         // Without a verdict there is nothing to disagree with.
-        QCOMPARE(TagDisagreesWithAudio(sox, LengthTagReading{true, std::nullopt, fromHeader}),
+        QCOMPARE(TagDisagreesWithAudio(sox, {true, std::nullopt, fromHeader, shortest, longest}),
                  false);
-        QCOMPARE(TagDisagreesWithAudio(sox, LengthTagReading{false, std::nullopt, false}), false);
+        QCOMPARE(TagDisagreesWithAudio(sox, {false, std::nullopt, false, 0, 0}), false);
     }
 
 private:

@@ -11,10 +11,27 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include <unistd.h>
 
 namespace {
+
+// The lowest and highest bit rates, in kbit/s, a frame of the song's MPEG version and layer
+// may have; {0, 0} when they are not known.
+std::pair<int, int> bitRateRange(const TagLib::MPEG::Properties& properties) {
+    const bool mpeg1 = properties.version() == TagLib::MPEG::Header::Version1;
+    switch (properties.layer()) {
+    case 1:
+        return mpeg1 ? std::pair{32, 448} : std::pair{32, 256};
+    case 2:
+        return mpeg1 ? std::pair{32, 384} : std::pair{8, 160};
+    case 3:
+        return mpeg1 ? std::pair{32, 320} : std::pair{8, 160};
+    default:
+        return {0, 0};
+    }
+}
 
 LengthTagReading readStream(TagLib::IOStream& stream) {
     LengthTagReading reading;
@@ -30,13 +47,24 @@ LengthTagReading readStream(TagLib::IOStream& stream) {
         const TagLib::MPEG::Properties properties(&file, TagLib::AudioProperties::Average);
         const int milliseconds = properties.lengthInMilliseconds();
         // Zero or less is no length: no frame was found, or a header's count overflowed.
-        if (milliseconds > 0) {
-            reading.audioSeconds = milliseconds / 1000.0;
-            reading.audioFromHeader = properties.xingHeader() != nullptr;
+        if (milliseconds <= 0)
+            return reading;
+        const double seconds = milliseconds / 1000.0;
+        if (properties.xingHeader() != nullptr) {
+            reading.audioFromHeader = true;
+            reading.shortestSeconds = seconds;
+            reading.longestSeconds = seconds;
+        } else {
+            const std::pair<int, int> rates = bitRateRange(properties);
+            if (properties.bitrate() <= 0 || rates.first <= 0)
+                return reading;
+            reading.shortestSeconds = seconds * properties.bitrate() / rates.second;
+            reading.longestSeconds = seconds * properties.bitrate() / rates.first;
         }
+        reading.audioSeconds = seconds;
     } catch (...) {
         // Whatever the library meets in a damaged file, the answer is only "no verdict".
-        return LengthTagReading{reading.hasLengthFrame, std::nullopt, false};
+        return LengthTagReading{reading.hasLengthFrame, std::nullopt, false, 0, 0};
     }
     return reading;
 }
@@ -70,13 +98,7 @@ bool LengthsDisagree(double soxSeconds, double audioSeconds) {
 }
 
 bool TagDisagreesWithAudio(double soxSeconds, const LengthTagReading& reading) {
-    if (!reading.hasVerdict())
+    if (!reading.hasVerdict() || !LengthsDisagree(soxSeconds, *reading.audioSeconds))
         return false;
-    const double audio = *reading.audioSeconds;
-    if (!LengthsDisagree(soxSeconds, audio))
-        return false;
-    if (reading.audioFromHeader)
-        return true;
-    constexpr double EstimateSpread = 20.0;
-    return !(soxSeconds <= audio * EstimateSpread && soxSeconds * EstimateSpread >= audio);
+    return soxSeconds < reading.shortestSeconds || soxSeconds > reading.longestSeconds;
 }

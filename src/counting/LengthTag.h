@@ -23,6 +23,10 @@ struct LengthTagReading {
     // variable one it can be several times too long or too short, and SoX, measuring the song
     // without its frame, extrapolates the same way.
     bool audioFromHeader = false;
+    // The lengths the audio can have: its length, from a header; from the bit rate estimate,
+    // every length the audio's size gives at a bit rate its frames may have.
+    double shortestSeconds = 0;
+    double longestSeconds = 0;
 
     // There is something to compare SoX's figure with.
     bool hasVerdict() const { return hasLengthFrame && audioSeconds.has_value(); }
@@ -41,11 +45,10 @@ LengthTagReading ReadLengthTagOfBytes(const QByteArray& song);
 // a number never disagrees.
 bool LengthsDisagree(double soxSeconds, double audioSeconds);
 
-// SoX's figure for a song with a length frame is not its audio's length. Against a length
-// from a header: more than one second apart (LengthsDisagree). Against the bit rate estimate
-// of a song without a header, only a figure no bit rate could explain counts: more than one
-// second apart and more than twenty times longer or shorter (the bit rates an MP3 frame can
-// have span at most 8 to 160 kbit/s), so a right frame of a variable bit rate song is never
-// traded for a worse estimate, while seconds written as milliseconds or hundreds of hours are
-// still caught. False without a verdict.
+// SoX's figure for a song with a length frame is not its audio's length: more than one second
+// away from it, and none of the lengths the audio can have. Against a header that is
+// LengthsDisagree; against the bit rate estimate of a song without a header, only a figure no
+// bit rate could explain counts, so a right frame of a variable bit rate song is never traded
+// for a worse estimate, while seconds written as milliseconds or hundreds of hours are still
+// caught. False without a verdict.
 bool TagDisagreesWithAudio(double soxSeconds, const LengthTagReading& reading);
