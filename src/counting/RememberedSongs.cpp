@@ -5,12 +5,15 @@
 #include "counting/DurationCache.h"
 #include "counting/SongResults.h"
 
+#include <algorithm>
+
 RememberedSongs LookUpRememberedSongs(DurationCache& cache, const QStringList& songs,
                                       SongResults& results) {
     const qsizetype songCount = songs.size();
     RememberedSongs remembered;
     remembered.identities.resize(songCount);
     remembered.lengthTagLied.resize(songCount);
+    remembered.lengthTagInDoubt.resize(songCount);
     // A stat a song: tens of thousands take a noticeable fraction of a second.
     PeriodicYield yield;
     for (qsizetype i = 0; i < songCount; ++i) {
@@ -30,12 +33,31 @@ RememberedSongs LookUpRememberedSongs(DurationCache& cache, const QStringList& s
     return remembered;
 }
 
+void SettleRememberedLengthTags(RememberedSongs& remembered, const QList<qsizetype>& doubted,
+                                const QList<qsizetype>& liars) {
+    for (const qsizetype position : doubted) {
+        // Both lists are in list order.
+        if (std::binary_search(liars.cbegin(), liars.cend(), position))
+            remembered.lengthTagLied[position - 1] = true;
+        else
+            remembered.lengthTagInDoubt[position - 1] = true;
+    }
+}
+
+QList<qsizetype> LyingLengthTagPositions(const RememberedSongs& remembered) {
+    QList<qsizetype> positions;
+    for (qsizetype i = 0; i < remembered.lengthTagLied.size(); ++i)
+        if (remembered.lengthTagLied.at(i))
+            positions.append(i + 1);
+    return positions;
+}
+
 void RememberMeasuredSongs(DurationCache& cache, const QStringList& songs,
                            const RememberedSongs& remembered, const SongResults& results) {
     for (const qsizetype position : remembered.toMeasure) {
         const std::optional<FileIdentity>& identity = remembered.identities.at(position - 1);
         const std::optional<double> seconds = results.duration(position);
-        if (identity && seconds)
+        if (identity && seconds && !remembered.lengthTagInDoubt.at(position - 1))
             cache.remember(AbsoluteSongPath(songs.at(position - 1)), *identity, *seconds,
                            remembered.lengthTagLied.at(position - 1));
     }
