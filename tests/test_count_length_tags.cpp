@@ -8,6 +8,7 @@
 #include "support/Id3v2Tag.h"
 #include "support/Mp3Frames.h"
 #include "support/ScriptedPlatform.h"
+#include "support/TemporaryCacheHome.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
@@ -98,6 +99,7 @@ private slots:
     }
 
     void init() {
+        m_cacheHome.renew(); // every count here measures every song
         m_temp.reset(new QTemporaryDir);
         QVERIFY(m_temp->isValid());
         qputenv("TEMP", QFile::encodeName(m_temp->path()));
@@ -308,6 +310,7 @@ private:
         QVERIFY(QDir(m_temp->path()).isEmpty()); // the copies went with the working folder
     }
 
+    TemporaryCacheHome m_cacheHome;
     QTemporaryDir m_twins;
     std::unique_ptr<QTemporaryDir> m_temp;
 };

@@ -7,6 +7,7 @@
 #include "counting/CountTime.h"
 #include "counting/DurationCache.h"
 #include "support/FileChanges.h"
+#include "support/Id3v2Tag.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryCacheHome.h"
 #include "support/TestFiles.h"
@@ -208,6 +209,37 @@ private slots:
         const DurationCache cache = DurationCache::open();
         QCOMPARE(cache.rememberedCount(), 1);
         QVERIFY(cache.lookup(song("a.mp3")).remembered);
+    }
+
+    // A song whose length tag lies is remembered with its audio's figure, and named again
+    // without SoX measuring it or its copy.
+    void rememberedLiarIsNamedAgain() {
+        const QString liar = song("liar.mp3");
+        QVERIFY(writeTaggedSong(original("a.mp3"), liar,
+                                id3v2Tag(3, {{"TLEN", id3v2TextBody("285000")}})));
+        QVERIFY(soxFigure(liar) > 280); // SoX believes the tag
+        const QStringList songs{liar, song("c.mp3"), liar};
+        const double audio = soxFigure(original("a.mp3"));
+        const double total = audio + soxFigure(song("c.mp3")) + audio;
+        ScriptedPlatform platform;
+        const QString clock = strCountTime(total, platform);
+        const QString expected =
+            QStringLiteral("Total music collection time for 3 songs is:\n%1\n(%2)")
+                .arg(clock, strCountTimeWords);
+        const QString done =
+            QStringLiteral("Done.\n\n2 of the 3 songs have a length tag that disagrees with "
+                           "their audio; their audio was measured:\n") +
+            liar + u'\n' + liar;
+
+        const CountOutcome first = count(songs);
+        QCOMPARE(first.totalText, expected);
+        QCOMPARE(first.messages, QStringList{done});
+        QCOMPARE(first.measured.count(liar), 2);
+        const CountOutcome second = count(songs);
+        QCOMPARE(second.soxCalls, QStringList());
+        QCOMPARE(second.totalText, expected);
+        QCOMPARE(second.messages, QStringList{done});
+        QCOMPARE(second.errorBoxes, QStringList());
     }
 
     // A cache that cannot serve never shows: the count measures what it must and gives the
