@@ -10,6 +10,12 @@ QString appendFailure(qsizetype position, const QString& durationPath) {
                .arg(QLatin1String(FailedResultWord)) +
            ShellQuoted(durationPath);
 }
+
+// case $((<position> % ${1:-1})) in "${2:-0}") <command> ;; esac
+QString inShare(qsizetype position, const QString& command) {
+    return QStringLiteral("case $((%1 % ${1:-1})) in \"${2:-0}\") ").arg(position) + command +
+           QStringLiteral(" ;; esac\n");
+}
 } // namespace
 
 QString ShellQuoted(const QString& text) {
@@ -28,14 +34,17 @@ QString BatchLine(qsizetype position, const QString& toolPath, const QString& so
                   const QString& durationPath) {
     // The assignment's status is SoX's, so a SoX that fails leaves a failure line, not a
     // number of nothing. Its output only ever reaches printf as an argument.
-    return QStringLiteral("d=$(") + ShellQuoted(toolPath) + QStringLiteral(" --i -D ") +
-           ShellQuoted(AbsoluteSongPath(songPath)) + QStringLiteral(") && printf '") +
-           QString::number(position) + QStringLiteral(" %s\\n' \"$d\" >> ") +
-           ShellQuoted(durationPath) + QStringLiteral(" || ") +
-           appendFailure(position, durationPath) + u'\n';
+    // SoX prints a dozen bytes; cutting whatever it printed keeps the result line one write().
+    return inShare(position,
+                   QStringLiteral("d=$(") + ShellQuoted(toolPath) + QStringLiteral(" --i -D ") +
+                       ShellQuoted(AbsoluteSongPath(songPath)) + QStringLiteral(") && printf '") +
+                       QString::number(position) + QStringLiteral(" %.64s\\n' \"$d\" >> ") +
+                       ShellQuoted(durationPath) + QStringLiteral(" || ") +
+                       appendFailure(position, durationPath));
 }
 
 QString SkippedBatchLine(qsizetype position, const QString& songPath, const QString& durationPath) {
-    return QStringLiteral(": not a regular file: ") + ShellQuoted(AbsoluteSongPath(songPath)) +
-           QStringLiteral("; ") + appendFailure(position, durationPath) + u'\n';
+    return inShare(position, QStringLiteral(": not a regular file: ") +
+                                 ShellQuoted(AbsoluteSongPath(songPath)) + QStringLiteral("; ") +
+                                 appendFailure(position, durationPath));
 }

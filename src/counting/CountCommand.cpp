@@ -6,6 +6,7 @@
 #include "base/MainWindowState.h"
 #include "base/Platform.h"
 #include "collection/FileTests.h"
+#include "counting/BatchInterpreters.h"
 #include "counting/BatchLine.h"
 #include "counting/CountTime.h"
 #include "counting/DoneReport.h"
@@ -163,7 +164,10 @@ bool CountCommand::runBatch(ErrorTrap& trap, const QString& batchPath, qsizetype
         display.barText = m_state.progress.text();
         display.startValue = m_state.progress.value();
         display.itemCount = static_cast<int>(songCount);
-        const int result = RunAndWait(QStringLiteral("/bin/sh"), {batchPath}, display);
+        // One wait for the whole run, however many interpreters share the lines.
+        const BatchCommand command =
+            BatchRunCommand(batchPath, BatchInterpreterCount(m_batchInterpreters, songCount));
+        const int result = RunAndWait(command.program, command.arguments, display);
         if (result < RunInterrupted)
             throw Failure(QStringLiteral("The batch file %1 could not be run.").arg(batchPath));
         ran = result != RunInterrupted;
