@@ -57,9 +57,9 @@ QString loadAverage() {
     return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
 }
 
-// The batch the count would write, run serially by one /bin/sh (run without arguments, it runs
-// every line) with nothing of the program around it.
-Timed runBatchDirectly(const QStringList& songs, const QString& folder) {
+// The batch the count would write, run with nothing of the program around it: serially by one
+// /bin/sh (run without arguments, it runs every line), or shared as the count shares it.
+Timed runBatchDirectly(const QStringList& songs, const QString& folder, int interpreters = 1) {
     const QString tool = folder + QStringLiteral("/sox");
     const QString durations = folder + QStringLiteral("/rate.txt");
     const QString batch = folder + QStringLiteral("/soxbat.sh");
@@ -72,8 +72,9 @@ Timed runBatchDirectly(const QStringList& songs, const QString& folder) {
 
     QElapsedTimer clock;
     clock.start();
+    const BatchCommand command = BatchRunCommand(batch, interpreters);
     QProcess sh;
-    sh.start(QStringLiteral("/bin/sh"), {batch});
+    sh.start(command.program, command.arguments);
     sh.waitForFinished(-1);
     Timed timed{clock.nsecsElapsed() / 1e9, {}};
     SongResults results(songs.size());
@@ -116,23 +117,30 @@ int main(int argc, char* argv[]) {
 
     runBatchDirectly(songs, direct.path()); // warms the page cache and the linker's
     double serialTotal = 0;
+    double sharedTotal = 0;
     double countTotal = 0;
     for (int round = 1; round <= rounds; ++round) {
         Timed serial;
+        Timed shared;
         Timed counted;
         if (round % 2) {
             serial = runBatchDirectly(songs, direct.path());
             counted = runCount(songs);
+            shared = runBatchDirectly(songs, direct.path(), interpreters);
         } else {
+            shared = runBatchDirectly(songs, direct.path(), interpreters);
             counted = runCount(songs);
             serial = runBatchDirectly(songs, direct.path());
         }
-        std::printf("round %d: serial /bin/sh batch %.2f s (%s), count %.2f s (%s), %.3f\n", round,
-                    serial.seconds, qPrintable(serial.result), counted.seconds,
-                    qPrintable(counted.result), counted.seconds / serial.seconds);
-        if (serial.result != counted.result)
-            fail("the count's total differs from the serial run's");
+        std::printf("round %d: serial /bin/sh batch %.2f s (%s), bare shared batch %.2f s, "
+                    "count %.2f s (%s), count / serial %.3f, load %s\n",
+                    round, serial.seconds, qPrintable(serial.result), shared.seconds,
+                    counted.seconds, qPrintable(counted.result), counted.seconds / serial.seconds,
+                    qPrintable(loadAverage()));
+        if (serial.result != counted.result || shared.result != counted.result)
+            fail("the totals differ");
         serialTotal += serial.seconds;
+        sharedTotal += shared.seconds;
         countTotal += counted.seconds;
     }
     const double ideal = serialTotal / UsableCores();
@@ -140,6 +148,8 @@ int main(int argc, char* argv[]) {
     std::printf("ideal = serial / %d cores = %.2f s a round; count = %.2f s a round, %.2f times "
                 "the ideal\n",
                 UsableCores(), ideal / rounds, countTotal / rounds, countTotal / ideal);
+    std::printf("bare shared batch / serial = %.3f (what the count adds: %.2f s a round)\n",
+                sharedTotal / serialTotal, (countTotal - sharedTotal) / rounds);
     std::printf("load after: %s\n", qPrintable(loadAverage()));
     return 0;
 }
