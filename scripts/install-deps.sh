@@ -8,6 +8,7 @@ packages=(
     qt6-qpa-plugins xvfb xauth x11-apps xclip xdotool espeak-ng
     desktop-file-utils dpkg-dev file
     clang libclang-rt-14-dev libtag1-dev libqt6sql6-sqlite lintian appstream util-linux
+    man-db python3
 )
 
 missing=()

@@ -2,7 +2,8 @@
 # Installs into a temporary prefix and uses the installed program under Xvfb: the side files lie
 # beside the installed binary, the launcher on bin/ starts it, and "Load Sample/Example Files"
 # adds the installed samples (read back from the lists the program saves when it is closed).
-# The Debian package names the run-time dependencies.
+# The desktop entry, the AppStream metadata and the manual page are valid, and the Debian package
+# names the run-time dependencies and passes lintian without errors.
 set -euo pipefail
 with_xvfb=$(dirname "$0")/support/with-private-xvfb.sh
 build=${SUNDRASK_BINARY_DIR:?}
@@ -16,7 +17,18 @@ for side_file in HAND-M.CUR drag.ico; do
     [ -f "$program_dir/$side_file" ] || { echo "missing $side_file beside the program"; exit 1; }
 done
 ls "$program_dir"/Samples/*.mp3 >/dev/null || { echo "no installed samples"; exit 1; }
-desktop-file-validate "$prefix/share/applications/sundrask.desktop"
+app_id=example.halvorn.Sundrask
+desktop=$prefix/share/applications/$app_id.desktop
+desktop-file-validate "$desktop"
+grep -qx 'Exec=sundrask %F' "$desktop"
+grep -qx 'MimeType=audio/mpeg;inode/directory;' "$desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
+    "$prefix/share/metainfo/$app_id.metainfo.xml"
+manual=$prefix/share/man/man1/sundrask.1.gz
+man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null)
+[ -z "$man_warnings" ] || { echo "the manual page has faults: $man_warnings"; exit 1; }
+zcat "$manual" | grep -q 'Halvorn.conf' || { echo "the manual page does not say where the lists are kept"; exit 1; }
 [ -f "$prefix/share/icons/hicolor/scalable/apps/sundrask.svg" ]
 [ -f "$prefix/share/icons/hicolor/48x48/apps/sundrask.png" ]
 
@@ -50,4 +62,14 @@ for package in libqt6widgets6 qt6-qpa-plugins sox libsox-fmt-mp3 fonts-liberatio
 done
 contents=$(dpkg-deb -c "$work"/sundrask_*.deb)
 grep -q './usr/lib/sundrask/Samples/' <<<"$contents"
-echo "installed program found its samples and side files; the package names its dependencies"
+for shipped in ./usr/share/man/man1/sundrask.1.gz ./usr/share/doc/sundrask/copyright \
+               ./usr/share/doc/sundrask/changelog.gz ./usr/share/metainfo/$app_id.metainfo.xml \
+               ./usr/share/applications/$app_id.desktop; do
+    grep -q " $shipped\$" <<<"$contents" || { echo "the package lacks $shipped"; exit 1; }
+done
+# Errors fail; warnings and the rest are shown. Kept today, all informational: no .comment
+# stripping, no bindnow or fortify hardening flags.
+lintian --fail-on error --tag-display-limit 0 "$work"/sundrask_*.deb 2>&1 |
+    grep -v 'running with root privileges' || true
+lintian --fail-on error "$work"/sundrask_*.deb >/dev/null 2>&1 || { echo "lintian reports errors"; exit 1; }
+echo "installed program found its samples and side files; its entry, metadata and manual page are valid; the package is lintian-clean"

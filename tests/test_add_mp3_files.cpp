@@ -35,7 +35,7 @@ private slots:
         const FileDialogRequest& dialog = platform.openDialogs.first();
         QCOMPARE(dialog.title,
                  QStringLiteral("Add File(s) - Hold Ctrl or Shift to select multiple files"));
-        QCOMPARE(dialog.filters, QStringList{"MP3 Files (*.mp3)"});
+        QCOMPARE(dialog.filters, (QList<FileFilter>{{"MP3 Files (*.mp3)", "*.mp3"}}));
         QVERIFY(dialog.multipleSelection);
         QVERIFY(dialog.startFolder.isEmpty());
 

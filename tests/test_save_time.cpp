@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +50,22 @@ const QFileDevice::Permissions AnyoneWrites =
     QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
 
 const QList<WindowPointer> BusyThenDefault{WindowPointer::Hourglass, WindowPointer::Default};
+
+const QByteArray NewContent =
+    QByteArrayLiteral("Total music collection time for 2 songs is:\n0:00:05.000\n(5 seconds)\n");
+
+constexpr uid_t Nobody = 65534;
+
+struct stat statusOf(const QString& path) {
+    struct stat status {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+QStringList namesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden |
+                                  QDir::System);
+}
 
 // Drops the effective user to "nobody" while it lives, so that a folder without write
 // permission refuses this process even when the tests run as root.
@@ -109,7 +126,9 @@ private slots:
         QCOMPARE(platform.saveDialogs.size(), 1);
         const FileDialogRequest& dialog = platform.saveDialogs.first();
         QCOMPARE(dialog.title, QStringLiteral("Save"));
-        QCOMPARE(dialog.filters, (QStringList{"Text Files (*.txt)", "All Files (*.*)"}));
+        // "All Files" shows names without a dot too; its caption stays as written.
+        QCOMPARE(dialog.filters,
+                 (QList<FileFilter>{{"Text Files (*.txt)", "*.txt"}, {"All Files (*.*)", "*"}}));
         QVERIFY(!dialog.confirmOverwrite);
         QVERIFY(!dialog.multipleSelection);
         QVERIFY(dialog.startFolder.isEmpty());
@@ -241,22 +260,12 @@ private slots:
         QVERIFY(QDir(m_folder.filePath(QStringLiteral("folder"))).isEmpty());
     }
 
-    // The file and its folder belong to the user running the tests; the save runs as a user
-    // without write permission on one of them ("nobody" when the tests run as root). The group
-    // may still be root's own, so it never gets more than others.
-    void writeProtectionKeepsTheOldFile_data() {
-        QTest::addColumn<QFileDevice::Permissions>("folderPermissions");
-        QTest::addColumn<QFileDevice::Permissions>("filePermissions");
-        QTest::newRow("folder without write permission")
-            << ReadAndSearch << (ReadOnly | QFileDevice::WriteOwner);
-        // Replacing the file through its folder would work, but a read-only file is not
-        // overwritten.
-        QTest::newRow("read-only file in a writable folder")
-            << (ReadAndSearch | AnyoneWrites) << ReadOnly;
-    }
-    void writeProtectionKeepsTheOldFile() {
-        QFETCH(QFileDevice::Permissions, folderPermissions);
-        QFETCH(QFileDevice::Permissions, filePermissions);
+    // A read-only file in a writable folder: replacing it through its folder would work, but
+    // the file is not overwritten. The save runs as a user who may not write it ("nobody" when
+    // the tests run as root).
+    void writeProtectedFileKeepsItsText() {
+        const QFileDevice::Permissions folderPermissions = ReadAndSearch | AnyoneWrites;
+        const QFileDevice::Permissions filePermissions = ReadOnly;
         QVERIFY(QFile::setPermissions(m_folder.path(), ReadAndSearch | QFileDevice::WriteOwner));
         const QString folder = m_folder.filePath(QStringLiteral("locked"));
         QVERIFY(QDir().mkdir(folder));
@@ -289,6 +298,153 @@ private slots:
         QCOMPARE(readAll(target), OldContent);
         QCOMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
                  QStringList{"total.txt"});
+        QCOMPARE(pointers.changes, BusyThenDefault);
+    }
+
+    // Saves ThreeLines as the user agrees to overwrite, and expects no failure.
+    void saveOverExistingFile(const QString& name, bool asked = true) {
+        ScriptedPlatform platform;
+        platform.saveAnswers.enqueue(name);
+        platform.messageAnswers.enqueue(MessageAnswer::Yes);
+        MainWindowState state;
+        state.setTotalText(ThreeLines);
+        PointerLog pointers(state);
+
+        saveTimeAsTextFile(state, platform);
+
+        QCOMPARE(platform.errorBoxes().size(), 0);
+        QCOMPARE(platform.plainMessageTexts().size(), asked ? 1 : 0); // the overwrite question
+        QCOMPARE(pointers.changes, BusyThenDefault);
+    }
+
+    // The folder refuses the user who saves ("nobody" when the tests run as root, who owns the
+    // file then), but the file is theirs to write: it is written in place, as the same file.
+    void writableFileInUnwritableFolderIsWrittenInPlace() {
+        QVERIFY(QFile::setPermissions(m_folder.path(), ReadAndSearch | QFileDevice::WriteOwner));
+        const QString folder = m_folder.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString target = folder + QStringLiteral("/total.txt");
+        QVERIFY(writeWholeFile(target, OldContent));
+        if (::geteuid() == 0)
+            QCOMPARE(::chown(QFile::encodeName(target).constData(), Nobody, ::getegid()), 0);
+        QVERIFY(QFile::setPermissions(folder, ReadAndSearch));
+        const ino_t inode = statusOf(target).st_ino;
+
+        {
+            UnprivilegedScope unprivileged;
+            if (!unprivileged.denied())
+                QSKIP("cannot run the save as a user without write permission on the folder");
+            saveOverExistingFile(target);
+        }
+        QFile::setPermissions(folder, ReadAndSearch | QFileDevice::WriteOwner);
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(readAll(target), NewContent);
+        QCOMPARE(statusOf(target).st_ino, inode);
+        QCOMPARE(namesIn(folder), QStringList{"total.txt"});
+    }
+
+    void everyHardLinkSeesTheNewText() {
+        const QString target = m_folder.filePath(QStringLiteral("total.txt"));
+        const QString other = m_folder.filePath(QStringLiteral("copy for the mail"));
+        QVERIFY(writeWholeFile(target, OldContent));
+        QCOMPARE(
+            ::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+
+        saveOverExistingFile(target);
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(readAll(target), NewContent);
+        QCOMPARE(readAll(other), NewContent);
+        QCOMPARE(statusOf(target).st_ino, statusOf(other).st_ino);
+        QCOMPARE(statusOf(target).st_nlink, nlink_t(2));
+        QCOMPARE(namesIn(m_folder.path()), (QStringList{"copy for the mail", "total.txt"}));
+    }
+
+    // The link stays a link, pointing where it did, and its target gets the text; a link to a
+    // link is followed to the end, and a link to a file not made yet makes it (unasked).
+    void symbolicLinkIsWrittenThrough_data() {
+        QTest::addColumn<QStringList>("chain"); // the names the save follows, the file last
+        QTest::addColumn<bool>("fileExists");
+        QTest::newRow("link to a file") << QStringList{"total.txt", "results/total.txt"} << true;
+        QTest::newRow("link to a link")
+            << QStringList{"total.txt", "latest.txt", "results/total.txt"} << true;
+        QTest::newRow("link to no file yet")
+            << QStringList{"total.txt", "results/total.txt"} << false;
+    }
+    void symbolicLinkIsWrittenThrough() {
+        QFETCH(QStringList, chain);
+        QFETCH(bool, fileExists);
+        QVERIFY(m_folder.mkdir(QStringLiteral("results")));
+        const QString file = m_folder.filePath(chain.last());
+        if (fileExists)
+            QVERIFY(writeWholeFile(file, OldContent));
+        for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+            QVERIFY(QFile::link(chain[i + 1], m_folder.filePath(chain[i]))); // relative links
+        const ino_t inode = statusOf(file).st_ino;
+
+        saveOverExistingFile(m_folder.filePath(chain.first()), fileExists);
+        if (QTest::currentTestFailed())
+            return;
+
+        for (qsizetype i = 0; i + 1 < chain.size(); ++i) {
+            QVERIFY(S_ISLNK(statusOf(m_folder.filePath(chain[i])).st_mode));
+            QCOMPARE(QFile::symLinkTarget(m_folder.filePath(chain[i])),
+                     m_folder.filePath(chain[i + 1]));
+        }
+        QCOMPARE(readAll(file), NewContent);
+        if (fileExists)
+            QCOMPARE(statusOf(file).st_ino, inode);
+        QCOMPARE(namesIn(m_folder.filePath(QStringLiteral("results"))), QStringList{"total.txt"});
+        QCOMPARE(namesIn(m_folder.path()).size(), chain.size()); // no temporary file left
+    }
+
+    // A replacement would belong to the user who saves; the file keeps its owner and group.
+    void anotherUsersFileKeepsItsOwner() {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a test file to another user");
+        const QString target = m_folder.filePath(QStringLiteral("total.txt"));
+        QVERIFY(writeWholeFile(target, OldContent));
+        QCOMPARE(::chown(QFile::encodeName(target).constData(), Nobody, Nobody), 0);
+
+        saveOverExistingFile(target);
+        if (QTest::currentTestFailed())
+            return;
+
+        QCOMPARE(readAll(target), NewContent);
+        QCOMPARE(statusOf(target).st_uid, Nobody);
+        QCOMPARE(statusOf(target).st_gid, gid_t(Nobody));
+    }
+
+    // In place there is no old file to fall back on: a write cut short is reported, and the
+    // text that was not overwritten is still there.
+    void shortWriteInPlaceIsReported() {
+        const QString target = m_folder.filePath(QStringLiteral("total.txt"));
+        const QString other = m_folder.filePath(QStringLiteral("other name"));
+        QVERIFY(writeWholeFile(target, OldContent));
+        QCOMPARE(
+            ::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+        ScriptedPlatform platform;
+        platform.saveAnswers.enqueue(target);
+        platform.messageAnswers.enqueue(MessageAnswer::Yes);
+        MainWindowState state;
+        state.setTotalText(ThreeLines);
+        PointerLog pointers(state);
+
+        {
+            FileSizeLimitScope limit(8); // the file may hold 8 bytes
+            saveTimeAsTextFile(state, platform);
+        }
+
+        const QList<MessageRequest> boxes = platform.errorBoxes();
+        QCOMPARE(boxes.size(), 1);
+        const QString expected = QString::fromLocal8Bit(strerror(EFBIG)) +
+                                 QStringLiteral("\nin Tessivo2021/08/31.Form1.PushButton6_Click "
+                                                "at line 134\n");
+        QVERIFY2(boxes.first().text.startsWith(expected), qPrintable(boxes.first().text));
+        QCOMPARE(readAll(other), NewContent.left(8) + OldContent.mid(8));
         QCOMPARE(pointers.changes, BusyThenDefault);
     }
 

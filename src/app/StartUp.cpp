@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include "app/OpenedPaths.h"
 #include "app/ProgramFolder.h"
 #include "app/RememberedLists.h"
 #include "app/SampleFiles.h"
@@ -24,7 +25,10 @@ void StartUp::run(ErrorTrap& trap) {
     createColumns(trap);
     RememberedLists::restoreFiles(trap, m_state.files, m_settings);
     RememberedLists::restoreFolders(trap, m_state.folders, m_settings);
-    trap.step(172, [&] { CorrelateListviewsWrapper(m_state, m_platform); });
+    trap.step(172, [&] {
+        appendOpenedPaths(m_state, sortOpenedPaths(m_openedPaths));
+        CorrelateListviewsWrapper(m_state, m_platform);
+    });
 }
 
 void StartUp::recordSampleListWhenMissing() {

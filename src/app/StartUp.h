@@ -3,6 +3,7 @@
 #include "app/HomePage.h"
 
 #include <QString>
+#include <QStringList>
 
 class ErrorTrap;
 class MainWindowState;
@@ -12,13 +13,17 @@ class SettingsStore;
 // The start-up steps that need no widget, run through the start-up sequence's trap after the
 // window has its look: the home page by chance (108), the first-start sample list (110, 130),
 // the list columns (132-142), the restore of both lists (144-170) and the first rebuild of the
-// resolved list (172).
+// resolved list (172), with the files and folders of the command line added to the lists first.
 class StartUp {
 public:
     StartUp(MainWindowState& state, Platform& platform, SettingsStore& settings);
 
     // Tests decide the home-page draw; the program draws from the clock.
     void setHomePageDraw(PercentDraw draw) { m_homePageDraw = std::move(draw); }
+
+    // Files and folders from the command line, appended after the restored lists so that the
+    // first rebuild takes them too.
+    void setOpenedPaths(const QStringList& paths) { m_openedPaths = paths; }
 
     void run(ErrorTrap& trap);
 
@@ -33,4 +38,5 @@ private:
     Platform& m_platform;
     SettingsStore& m_settings;
     PercentDraw m_homePageDraw;
+    QStringList m_openedPaths;
 };

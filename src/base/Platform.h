@@ -18,9 +18,18 @@ struct MessageRequest {
     MessageIcon icon = MessageIcon::None;
 };
 
+// One entry of a file dialog's type list: the caption the user reads, exactly as given, and the
+// names it shows ("*.mp3", several separated by spaces). A caption may name other patterns than
+// it shows: "All Files (*.*)" shows every file, a name without a dot too.
+struct FileFilter {
+    QString caption;
+    QString patterns;
+    bool operator==(const FileFilter&) const = default;
+};
+
 struct FileDialogRequest {
     QString title;
-    QStringList filters; // e.g. {"MP3 Files (*.mp3)"}
+    QList<FileFilter> filters;
     QString startFolder; // empty: the dialog's own choice
     bool multipleSelection = false;
     bool confirmOverwrite = false; // save dialogs: the dialog's own overwrite question

@@ -19,7 +19,7 @@ void addMp3Files(MainWindowState& state, Platform& platform) {
     trap.step(100, [&] {
         FileDialogRequest request;
         request.title = QLatin1String(AddFilesDialogTitle);
-        request.filters = QStringList{QLatin1String(Mp3FilesFilter)};
+        request.filters = {{QLatin1String(Mp3FilesFilter), QStringLiteral("*.mp3")}};
         request.multipleSelection = true;
         chosen = platform.chooseFilesToOpen(request);
     });

@@ -6,31 +6,21 @@
 #include "base/MainWindowState.h"
 #include "base/Platform.h"
 #include "collection/FileTests.h"
+#include "export/SavedTextFile.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QSaveFile>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 FileDialogRequest saveDialogRequest() {
     FileDialogRequest request;
     request.title = QStringLiteral("Save");
-    request.filters = {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*.*)")};
+    // Names without a dot are common here, and the save keeps them as typed: "All Files" shows
+    // every file.
+    request.filters = {{QStringLiteral("Text Files (*.txt)"), QStringLiteral("*.txt")},
+                       {QStringLiteral("All Files (*.*)"), QStringLiteral("*")}};
     // The program asks its own overwrite question, after the dialog has closed.
     request.confirmOverwrite = false;
     return request;
-}
-
-// The new content replaces the file through its folder, which would also replace a file the
-// user may not write. Such a file is refused as opening it for writing would be refused.
-void refuseWriteProtectedFile(const QString& name) {
-    if (::faccessat(AT_FDCWD, QFile::encodeName(name).constData(), W_OK, AT_EACCESS) != 0 &&
-        errno != ENOENT)
-        failWithErrno(errno);
 }
 } // namespace
 
@@ -59,40 +49,10 @@ void saveTimeAsTextFile(MainWindowState& state, Platform& platform) {
 
     trap.step(128, [&] { state.setPointer(WindowPointer::Hourglass); });
 
-    // The text goes to a temporary file beside the target, which replaces the target only
-    // when every byte was written; until then an existing file keeps its old content.
-    QSaveFile file(name);
-    bool writeFailed = false;
-    trap.step(130, [&] {
-        // Unbuffered, so that a short write (a full disk, a size limit) shows in write()'s
-        // result instead of being lost in a flush that reports success.
-        refuseWriteProtectedFile(name);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            throw Failure(file.errorString());
-    });
+    SavedTextFile file(name);
+    trap.step(130, [&] { file.open(); });
     trap.step(132, [&] { QCoreApplication::processEvents(); });
-    trap.step(134, [&] {
-        if (!file.isOpen())
-            throw Failure(file.errorString());
-        const QByteArray bytes = (state.totalText() + u'\n').toUtf8();
-        for (qint64 done = 0; done < bytes.size();) {
-            const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-            if (written <= 0) {
-                writeFailed = true;
-                const QString reason = file.errorString();
-                file.cancelWriting(); // the target must not be replaced by a partial file
-                throw Failure(reason);
-            }
-            done += written;
-        }
-    });
-    trap.step(136, [&] {
-        if (!file.isOpen())
-            return; // never opened: nothing to close
-        // After a failed write, committing only throws the temporary file away; that failure
-        // has been reported already.
-        if (!file.commit() && !writeFailed)
-            throw Failure(file.errorString());
-    });
+    trap.step(134, [&] { file.write((state.totalText() + u'\n').toUtf8()); });
+    trap.step(136, [&] { file.close(); });
     trap.step(138, [&] { state.setPointer(WindowPointer::Default); });
 }

@@ -1,11 +1,11 @@
 #include "ui/FileDropListView.h"
 
+#include "collection/DroppedLocalFiles.h"
+
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QItemSelectionModel>
-#include <QMimeData>
-#include <QUrl>
 
 namespace {
 
@@ -25,7 +25,7 @@ void refuse(QDropEvent* event) {
 }
 
 void acceptOnlyLocalFiles(QDropEvent* event) {
-    if (FileDropListView::droppedLocalFiles(event->mimeData()).isEmpty())
+    if (droppedLocalFiles(event->mimeData()).isEmpty())
         refuse(event);
     else
         acceptAsCopy(event);
@@ -37,21 +37,6 @@ FileDropListView::FileDropListView(QWidget* parent) : QTreeView(parent) {
     setAcceptDrops(true);
     setDragEnabled(false);
     setDropIndicatorShown(false);
-}
-
-QStringList FileDropListView::droppedLocalFiles(const QMimeData* data) {
-    if (!data || !data->hasUrls())
-        return {};
-    QStringList paths;
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile())
-            return {};
-        const QString path = url.toLocalFile();
-        if (path.isEmpty())
-            return {};
-        paths.append(path);
-    }
-    return paths;
 }
 
 int FileDropListView::selectedRow() const {

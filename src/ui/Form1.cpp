@@ -251,6 +251,7 @@ void Form1::formLoad() {
 
     StartUp startUp(m_state, m_platform, m_settings);
     startUp.setHomePageDraw(m_homePageDraw);
+    startUp.setOpenedPaths(m_openedPaths);
     startUp.run(trap);
 }
 

@@ -27,6 +27,8 @@ public:
     void formLoad();
     // Tests decide whether this start opens the maker's home page.
     void setHomePageDraw(PercentDraw draw) { m_homePageDraw = std::move(draw); }
+    // Files and folders from the command line, added to the lists during the start-up.
+    void setOpenedPaths(const QStringList& paths) { m_openedPaths = paths; }
 
     MainWindowState& state() { return m_state; }
 
@@ -80,6 +82,7 @@ private:
     Platform& m_platform;
     SettingsStore m_settings;
     PercentDraw m_homePageDraw;
+    QStringList m_openedPaths;
     CountCommand* m_count = nullptr;
     QCursor m_customPointer;
 };

@@ -7,6 +7,18 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
+namespace {
+// Qt reads a filter's patterns from its last parentheses and, with the details hidden, shows
+// what stands before them: the caption appears exactly as given, whatever it names itself.
+void setFilters(QFileDialog& dialog, const QList<FileFilter>& filters) {
+    QStringList nameFilters;
+    for (const FileFilter& filter : filters)
+        nameFilters.append(filter.caption + QStringLiteral(" (") + filter.patterns + u')');
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(nameFilters);
+}
+} // namespace
+
 MessageAnswer QtPlatform::showMessage(const MessageRequest& request) {
     QMessageBox box(m_owner);
     box.setWindowTitle(request.title);
@@ -25,7 +37,7 @@ MessageAnswer QtPlatform::showMessage(const MessageRequest& request) {
 
 QStringList QtPlatform::chooseFilesToOpen(const FileDialogRequest& request) {
     QFileDialog dialog(m_owner, request.title, request.startFolder);
-    dialog.setNameFilters(request.filters);
+    setFilters(dialog, request.filters);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.multipleSelection ? QFileDialog::ExistingFiles
                                                  : QFileDialog::ExistingFile);
@@ -36,7 +48,7 @@ QStringList QtPlatform::chooseFilesToOpen(const FileDialogRequest& request) {
 
 QString QtPlatform::chooseFileToSave(const FileDialogRequest& request) {
     QFileDialog dialog(m_owner, request.title, request.startFolder);
-    dialog.setNameFilters(request.filters);
+    setFilters(dialog, request.filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.confirmOverwrite)

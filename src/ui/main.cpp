@@ -1,26 +1,87 @@
+#include "app/CommandLine.h"
+#include "app/OpenedPaths.h"
 #include "app/SessionEndSignals.h"
+#include "app/SingleWindowStart.h"
+#include "app/WindowServer.h"
 #include "base/MainWindowState.h"
 #include "ui/Form1.h"
 #include "ui/QtPlatform.h"
+#include "ui/SingleWindowHost.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QStyle>
 
-int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sundrask"));
-    QApplication::setDesktopFileName(QStringLiteral("sundrask"));
+#include <chrono>
+#include <cstdio>
 
+namespace {
+
+// How long a later start waits for the running window to take its paths: that window may be
+// busy starting up or closing down.
+constexpr std::chrono::seconds HandOverPatience{30};
+
+void tell(const QString& line) {
+    std::fprintf(stderr, "sundrask: %s\n", line.toLocal8Bit().constData());
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication::setApplicationName(QStringLiteral("Sundrask"));
+    QCoreApplication::setApplicationVersion(programVersion());
+
+    // Read before any window: --help and --version answer without a display, and a later start
+    // hands its paths over without opening one.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    const CommandLineRequest request = readCommandLine(arguments);
+    if (!request.opensWindow) {
+        QCoreApplication answering(argc, argv);
+        answerCommandLine();
+    }
+    const QStringList paths = absolutePaths(request.paths, QDir::currentPath());
+    for (const QString& path : sortOpenedPaths(paths).leftOut)
+        tell(QStringLiteral("%1 is neither an MP3 file nor a folder; left out").arg(path));
+
+    SingleWindowStart start =
+        claimSingleWindow(SessionChannelPlace::current(), paths, QDeadlineTimer(HandOverPatience));
+    for (const QString& warning : start.warnings)
+        tell(warning);
+    if (start.role == SingleWindowStart::Role::HandedOver)
+        return 0;
+    if (start.role == SingleWindowStart::Role::Failed) {
+        tell(start.failure + QStringLiteral("; nothing was handed over"));
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setDesktopFileName(QStringLiteral("example.halvorn.Sundrask"));
+
+    WindowServer server; // outlives the window, which refers to it
     QtPlatform platform;
     MainWindowState state;
     Form1 window(state, platform);
     platform.setOwner(&window);
+    window.setOpenedPaths(paths);
+
+    // Listening before the start-up, so that a start made meanwhile waits for this window
+    // instead of opening another; what it sends is taken once the lists are restored.
+    if (!start.socketPath.isEmpty()) {
+        QString problem;
+        if (!server.listen(start.socketPath, std::move(start.lock), &problem))
+            tell(problem + QStringLiteral("; this window cannot take the files and folders of "
+                                          "later starts"));
+    }
 
     window.formLoad();
     if (const QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
+    new SingleWindowHost(window, state, platform, server);
 
     // A session ending or a "kill" closes the window like the close box, so the lists are
     // saved. Taken over only now: a signal during start-up ends the program before anything

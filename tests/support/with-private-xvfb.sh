@@ -7,7 +7,9 @@ set -uo pipefail
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (scripts/install-deps.sh)"; exit 1; }
 
 scratch=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/log" &
+# -noreset: by default the server resets when its last client leaves, and a program started
+# during the reset cannot connect; tests that end one window and start the next need it kept.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/log" &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$scratch"' EXIT
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The lock whose holder is the running window of a session: an exclusive flock() on the
+// channel's lock file. The kernel lets go of it when the holder ends, however it ends, so a
+// copy that crashed leaves nothing that keeps the next one from taking over.
+class SessionLock {
+public:
+    SessionLock() = default;
+    ~SessionLock();
+    SessionLock(SessionLock&& other) noexcept;
+    SessionLock& operator=(SessionLock&& other) noexcept;
+    SessionLock(const SessionLock&) = delete;
+    SessionLock& operator=(const SessionLock&) = delete;
+
+    enum class Outcome { Taken, HeldByAnother, Failed };
+    // Tries once, without waiting. A lock file that is a link or belongs to another user is
+    // refused (Failed, with the reason in `problem`).
+    Outcome tryTake(const QString& lockPath, QString* problem = nullptr);
+
+    bool isHeld() const { return m_fd >= 0; }
+    void release();
+
+private:
+    int m_fd = -1;
+};
