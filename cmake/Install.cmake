@@ -61,5 +61,5 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6 (>= 6.2), qt6-qpa-plugins, sox, libsox-fmt-mp3, fonts-liberation")
+    "libqt6widgets6 (>= 6.2), qt6-qpa-plugins, sox, libsox-fmt-mp3, libtag1v5, fonts-liberation")
 include(CPack)

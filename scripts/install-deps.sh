@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev
+    build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
     sox libsox-fmt-mp3 fonts-liberation
     qt6-qpa-plugins xvfb xauth x11-apps xclip xdotool espeak-ng
     desktop-file-utils dpkg-dev file

@@ -56,7 +56,7 @@ grep '^Files=' "$settings" | grep -q "$program_dir/Samples/" || {
     echo "the installed samples were not added:"; cat "$settings"; exit 1; }
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" >/dev/null)
 depends=$(dpkg-deb -f "$work"/sundrask_*.deb Depends)
-for package in libqt6widgets6 qt6-qpa-plugins sox libsox-fmt-mp3 fonts-liberation; do
+for package in libqt6widgets6 qt6-qpa-plugins sox libsox-fmt-mp3 libtag1v5 fonts-liberation; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || {
         echo "the package does not depend on $package: $depends"; exit 1; }
 done

@@ -92,6 +92,12 @@ private slots:
                                       << "amp3" << false;
         QTest::newRow("two dots") << "*.mp3"
                                   << "a.b.mp3" << true;
+        QTest::newRow("shorter than the extension") << "*.mp3"
+                                                    << "mp3" << false;
+        // U+212A KELVIN SIGN folds to "k", as the whole name folded would.
+        QTest::newRow("a sign that folds to a letter")
+            << "*.mk" << QStringLiteral("a.M\u212A") << true;
+        QTest::newRow("outside the BMP") << "*.mp3" << QStringLiteral("\U0001F3B5.mp3") << true;
         QTest::newRow("star dot star, no dot") << "*.*"
                                                << "README" << true;
         QTest::newRow("question mark is one char") << "a?c.mp3"

@@ -2,6 +2,7 @@
 // temporary trees, and NormalizePath.
 #include "base/ErrorLocations.h"
 #include "base/MainWindowState.h"
+#include "collection/ClearLists.h"
 #include "collection/ListResolution.h"
 #include "collection/NormalizePath.h"
 #include "support/ScriptedFolderSystem.h"
@@ -225,10 +226,13 @@ private slots:
 
     // Other handlers run while the walk lets events through; one may empty the lists or
     // start another rebuild. The outer rebuild must finish without harm.
+    // Folders "Clear List" while the walk runs: its own rebuild leaves the files list alone
+    // in the resolved list, and the interrupted walk adds nothing on top when it resumes.
     void listsChangedDuringTheWalkDoNoHarm() {
         TempTree tree;
         makeCollection(tree);
         MainWindowState state;
+        state.files.append(tree.path("loose/one.mp3"));
         state.folders.append(QStringList{tree.path("top/"), tree.path("loose/")});
         ScriptedPlatform platform;
         ScriptedFolderSystem folders;
@@ -237,13 +241,14 @@ private slots:
             if (nested)
                 return;
             nested = true;
-            CorrelateListviewsWrapper(state, platform, folders);
-            state.folders.clear();
+            clearFoldersList(state, platform);
         };
         CorrelateListviewsWrapper(state, platform, folders);
+        QVERIFY(nested);
         QVERIFY(platform.messages.isEmpty());
         QCOMPARE(state.pointer(), WindowPointer::Default);
-        QVERIFY(state.resolved.texts().contains(tree.path("top/sub/c.mp3")));
+        QVERIFY(state.folders.isEmpty());
+        QCOMPARE(state.resolved.texts(), QStringList{tree.path("loose/one.mp3")});
     }
 
     void aLargeFolderIsAddedInFewBatches() {

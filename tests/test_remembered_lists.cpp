@@ -5,6 +5,7 @@
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
 #include "base/SettingsStore.h"
+#include "base/StoppableWork.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryConfigHome.h"
 
@@ -30,6 +31,9 @@ public:
 class RememberedListsTest : public QObject {
     Q_OBJECT
 private slots:
+    // Closing ends every long command for good; the next test starts afresh.
+    void cleanup() { ResumeWorkAfterEnd(); }
+
     void init() {
         m_config.clear();
         m_platform = ScriptedPlatform();
@@ -97,6 +101,29 @@ private slots:
                  QStringLiteral("/c/a.mp3||MySeparator12||/d/b.mp3||MySeparator12||"));
         QCOMPARE(settings.read(QStringLiteral("ListView3")),
                  QStringLiteral("/Music/;/Songs;;Live/;"));
+    }
+
+    // What the closing lets run before it saves (an event still queued, such as a drop that
+    // came just before the close) neither changes what is saved nor runs on: it is stopped.
+    void closingSavesTheListsAsTheyStoodWhenItBegan() {
+        MainWindowState state;
+        state.files.append(QStringLiteral("/c/a.mp3"));
+        state.folders.append(QStringLiteral("/Music/"));
+        bool stopped = false;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                state.files.append(QStringLiteral("/late.mp3"));
+                state.folders.clear();
+                stopped = !RunStoppable(WorkKind::Command, [] { LetEventsRun(); });
+            },
+            Qt::QueuedConnection);
+        SettingsStore settings;
+        QueryUnload(state, m_platform, settings, [] {});
+        QCOMPARE(settings.read(QStringLiteral("Files")),
+                 QStringLiteral("/c/a.mp3||MySeparator12||"));
+        QCOMPARE(settings.read(QStringLiteral("ListView3")), QStringLiteral("/Music/;"));
+        QVERIFY(stopped);
     }
 
     // A failed write is reported with its step; the other list is still saved and the

@@ -10,6 +10,7 @@
 #include "base/PathListModel.h"
 #include "base/Platform.h"
 #include "base/SettingsStore.h"
+#include "base/StoppableWork.h"
 #include "collection/FileTests.h"
 #include "collection/ListResolution.h"
 
@@ -57,7 +58,10 @@ void LoadSampleFiles(PathListModel& list, Platform& platform, const SettingsStor
 }
 
 void PushButton3_Click(MainWindowState& state, Platform& platform, const SettingsStore& settings) {
-    ErrorTrap trap(platform, ErrorLocation::LoadSamples);
-    trap.step(100, [&] { LoadSampleFiles(state.files, platform, settings); });
-    trap.step(102, [&] { CorrelateListviewsWrapper(state, platform); });
+    // Unscrambling a long sample list stops half-way when the program ends.
+    RunStoppable(WorkKind::Command, [&] {
+        ErrorTrap trap(platform, ErrorLocation::LoadSamples);
+        trap.step(100, [&] { LoadSampleFiles(state.files, platform, settings); });
+        trap.step(102, [&] { CorrelateListviewsWrapper(state, platform); });
+    });
 }

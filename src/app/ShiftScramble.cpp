@@ -1,12 +1,13 @@
 #include "app/ShiftScramble.h"
 
-#include <QCoreApplication>
+#include "base/StoppableWork.h"
 
 namespace {
 
-// Scrambling runs at start-up and on a button press; the window keeps responding meanwhile.
+// Scrambling runs at start-up and on a button press; the window keeps responding meanwhile,
+// and a closing program stops it there.
 void letPendingEventsRun() {
-    QCoreApplication::processEvents();
+    LetEventsRun();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/StoppableWork.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -58,6 +60,9 @@ public:
     MessageAnswer message(const QString& text, const QString& title,
                           MessageButtons buttons = MessageButtons::Ok,
                           MessageIcon icon = MessageIcon::None) {
+        // A modal box runs its own event loop: what the user starts there is no part of the
+        // work that shows the box.
+        OutsideAnyWork handlers;
         return showMessage({text, title, buttons, icon});
     }
 };

@@ -4,6 +4,7 @@
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
 #include "base/SettingsStore.h"
+#include "base/StoppableWork.h"
 #include "collection/ChooseRememberedFolder.h"
 #include "collection/FolderSystem.h"
 #include "collection/FolderWalk.h"
@@ -14,8 +15,9 @@ void addAllMp3FilesInFolder(MainWindowState& state, Platform& platform, Settings
     addAllMp3FilesInFolder(state, platform, settings, realFolderSystem());
 }
 
-void addAllMp3FilesInFolder(MainWindowState& state, Platform& platform, SettingsStore& settings,
-                            FolderSystem& folderSystem) {
+namespace {
+void addAllFilesInChosenFolder(MainWindowState& state, Platform& platform, SettingsStore& settings,
+                               FolderSystem& folderSystem) {
     const QString lastFolderKey = QLatin1String(SettingsKey::LastFolder);
     ErrorTrap trap(platform, ErrorLocation::AddAllFilesInFolder);
     QString extension;
@@ -46,4 +48,12 @@ void addAllMp3FilesInFolder(MainWindowState& state, Platform& platform, Settings
 
     trap.step(128, [&] { state.setPointer(WindowPointer::Default); });
     trap.step(130, [&] { CorrelateListviewsWrapper(state, platform, folderSystem); });
+}
+} // namespace
+
+void addAllMp3FilesInFolder(MainWindowState& state, Platform& platform, SettingsStore& settings,
+                            FolderSystem& folderSystem) {
+    // The scan of a large tree stops half-way when the program ends.
+    RunStoppable(WorkKind::Command,
+                 [&] { addAllFilesInChosenFolder(state, platform, settings, folderSystem); });
 }

@@ -4,6 +4,7 @@
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
 #include "base/SettingsStore.h"
+#include "base/StoppableWork.h"
 #include "collection/ChooseRememberedFolder.h"
 #include "collection/FolderSystem.h"
 #include "collection/FolderWalk.h"
@@ -14,8 +15,9 @@ void addAllSubfoldersInFolder(MainWindowState& state, Platform& platform, Settin
     addAllSubfoldersInFolder(state, platform, settings, realFolderSystem());
 }
 
-void addAllSubfoldersInFolder(MainWindowState& state, Platform& platform, SettingsStore& settings,
-                              FolderSystem& folderSystem) {
+namespace {
+void addChosenFolderAndSubfolders(MainWindowState& state, Platform& platform,
+                                  SettingsStore& settings, FolderSystem& folderSystem) {
     ErrorTrap trap(platform, ErrorLocation::AddSubfolders);
     QString folder = ChooseRememberedFolder(trap, 100, platform, settings,
                                             QLatin1String(SettingsKey::LastFolderDot));
@@ -36,4 +38,12 @@ void addAllSubfoldersInFolder(MainWindowState& state, Platform& platform, Settin
     }
 
     trap.step(118, [&] { CorrelateListviewsWrapper(state, platform, folderSystem); });
+}
+} // namespace
+
+void addAllSubfoldersInFolder(MainWindowState& state, Platform& platform, SettingsStore& settings,
+                              FolderSystem& folderSystem) {
+    // The walk of a large tree stops half-way when the program ends.
+    RunStoppable(WorkKind::Command,
+                 [&] { addChosenFolderAndSubfolders(state, platform, settings, folderSystem); });
 }

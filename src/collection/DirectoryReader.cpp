@@ -1,8 +1,7 @@
 #include "collection/DirectoryReader.h"
 
 #include "collection/FileSystemFailure.h"
-
-#include <QFile>
+#include "collection/NativePath.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,10 +9,10 @@
 #include <unistd.h>
 
 DirectoryReader::DirectoryReader(const QString& folder) {
-    if (folder.isEmpty())
+    const auto native = NativePath(folder);
+    if (!native)
         failWithFileSystemError(ENOENT);
-    const int fd = ::open(QFile::encodeName(folder).constData(),
-                          O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(native->constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         failWithFileSystemError(errno);
     m_dir = ::fdopendir(fd);

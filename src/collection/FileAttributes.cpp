@@ -1,8 +1,7 @@
 #include "collection/FileSystemFailure.h"
 #include "collection/FileTests.h"
+#include "collection/NativePath.h"
 #include "collection/PseudoFileSystem.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -23,9 +22,10 @@ bool lastNameIsHidden(const QByteArray& path) {
 } // namespace
 
 int FileAttributes(const QString& path) {
-    if (path.isEmpty())
+    const auto native = NativePath(path);
+    if (!native)
         failWithFileSystemError(ENOENT);
-    const QByteArray encoded = withoutTrailingSlashes(QFile::encodeName(path));
+    const QByteArray encoded = withoutTrailingSlashes(*native);
 
     struct stat own {};
     if (::lstat(encoded.constData(), &own) != 0)
@@ -44,7 +44,7 @@ int FileAttributes(const QString& path) {
         attributes |= FileAttribute::Archive;
     if (lastNameIsHidden(encoded))
         attributes |= FileAttribute::Hidden;
-    if (S_ISDIR(target.st_mode) && isOnPseudoFileSystem(encoded.constData())) {
+    if (S_ISDIR(target.st_mode) && isOnPseudoFileSystem(encoded.constData(), target.st_dev)) {
         // The system's own folders: their permission bits say nothing about the user's data,
         // so they carry no read-only bit and the walk sees exactly hidden + system.
         attributes |= FileAttribute::Hidden | FileAttribute::System;

@@ -1,16 +1,14 @@
 #include "collection/FileTests.h"
 
+#include "collection/NativePath.h"
 #include "collection/OpenAt.h"
-
-#include <QFile>
 
 #include <sys/stat.h>
 
 namespace {
 bool statPath(const QString& path, struct stat& info) {
-    if (path.isEmpty())
-        return false;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0;
+    const auto native = NativePath(path);
+    return native && ::stat(native->constData(), &info) == 0;
 }
 } // namespace
 
@@ -25,9 +23,8 @@ bool IsFolder(const QString& path) {
 }
 
 bool CanOpenFile(const QString& path) {
-    if (path.isEmpty())
-        return false;
-    return opensAsRegularFileAt(AT_FDCWD, QFile::encodeName(path).constData());
+    const auto native = NativePath(path);
+    return native && opensAsRegularFileAt(AT_FDCWD, native->constData());
 }
 
 bool HasUnsafeChars(const QString& name) {

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // Small existence tests the program makes before it trusts a path. None of them shows a
-// message, fails or blocks: they answer false instead.
+// message, fails or blocks: they answer false instead. A path holding a NUL character is a
+// missing path to all of them, and to every listing (see NativePath.h).
 
 // The path's last-modified time can be read (an existing file or folder, links followed).
 bool FileExists(const QString& path);
@@ -16,7 +17,9 @@ bool CanOpenFile(const QString& path);
 
 // The names (no folder part) of the files in `folder` that match `pattern` ("*.mp3", "*.*";
 // "*" and "?" wildcards, case ignored), hidden files included, folders left out, each one
-// passing CanOpenFile. Sorted by name ignoring case, the order users expect a folder in.
+// passing CanOpenFile: the whole path the name makes (the folder, one "/", the name) must be
+// shorter than PATH_MAX bytes, as an open of it needs. Sorted by name ignoring case, the order
+// users expect a folder in.
 // Empty when nothing matches; throws a FileSystemFailure when the folder cannot be listed.
 QStringList ListFilesInFolder(const QString& folder, const QString& pattern);
 

@@ -15,6 +15,12 @@ int FolderSystem::attributes(const QString& path) {
     return FileAttributes(path);
 }
 
+bool FolderSystem::listedFileHasAttributes(const QString& path, int value) {
+    if ((value & FileAttribute::Hidden) && !path.mid(path.lastIndexOf(u'/') + 1).startsWith(u'.'))
+        return false;
+    return attributes(path) == value;
+}
+
 QStringList FolderSystem::subFolderNames(const QString& folder) {
     return ListSubFolders(folder);
 }

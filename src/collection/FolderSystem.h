@@ -15,6 +15,11 @@ public:
     virtual bool canOpenFile(const QString& path);
     // The attribute bit set; throws a FileSystemFailure when the path cannot be read.
     virtual int attributes(const QString& path);
+    // Whether a file that a listing has just returned has exactly the attribute value `value`;
+    // throws as attributes() does. The file system as it is answers from the name alone where
+    // the name settles it, without reading the file: only a name beginning with "." carries the
+    // hidden bit. A test's file system that fails chosen reads answers by reading.
+    virtual bool listedFileHasAttributes(const QString& path, int value);
     // Throws a FileSystemFailure when the folder cannot be listed.
     virtual QStringList subFolderNames(const QString& folder);
     // Throws a FileSystemFailure when the folder cannot be listed.

@@ -2,11 +2,12 @@
 
 #include "base/ErrorLocations.h"
 #include "base/ErrorTrap.h"
+#include "base/StoppableWork.h"
 #include "collection/FileSystemFailure.h"
 #include "collection/FileTests.h"
 #include "collection/FolderSystem.h"
+#include "collection/NativePath.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 
@@ -28,7 +29,7 @@ bool isWalkable(const QString& folder, int attributes) {
 }
 
 bool pathWithinLimit(const QString& path) {
-    return QFile::encodeName(path).size() < PATH_MAX;
+    return FitsPathLimit(QFile::encodeName(path).size());
 }
 bool nameWithinLimit(const QString& name) {
     return QFile::encodeName(name).size() <= NAME_MAX;
@@ -39,7 +40,7 @@ QString subFolderEntry(const QString& folder, const QString& name) {
 }
 
 void letPendingEventsRun() {
-    QCoreApplication::processEvents();
+    LetEventsRun();
 }
 
 // Removes entries of a list that failed, each time the first entry still present that equals

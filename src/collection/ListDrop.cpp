@@ -3,6 +3,7 @@
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
 #include "base/Platform.h"
+#include "base/StoppableWork.h"
 #include "collection/FileTests.h"
 #include "collection/FolderSystem.h"
 #include "collection/FolderWalk.h"
@@ -91,8 +92,11 @@ void dropOnFilesList(MainWindowState& state, Platform& platform, const QStringLi
 
 void dropOnFilesList(MainWindowState& state, Platform& platform, const QStringList& paths,
                      FolderSystem& folderSystem) {
-    appendDroppedPaths(state.files, platform, paths, folderSystem, true);
-    CorrelateListviewsWrapper(state, platform, folderSystem);
+    // A large dropped folder is read half-way at most when the program ends.
+    RunStoppable(WorkKind::Command, [&] {
+        appendDroppedPaths(state.files, platform, paths, folderSystem, true);
+        CorrelateListviewsWrapper(state, platform, folderSystem);
+    });
 }
 
 void dropOnFoldersList(MainWindowState& state, Platform& platform, const QStringList& paths) {
@@ -101,5 +105,6 @@ void dropOnFoldersList(MainWindowState& state, Platform& platform, const QString
 
 void dropOnFoldersList(MainWindowState& state, Platform& platform, const QStringList& paths,
                        FolderSystem& folderSystem) {
-    appendDroppedPaths(state.folders, platform, paths, folderSystem, false);
+    RunStoppable(WorkKind::Command,
+                 [&] { appendDroppedPaths(state.folders, platform, paths, folderSystem, false); });
 }

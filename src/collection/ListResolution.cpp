@@ -3,6 +3,7 @@
 #include "base/ErrorLocations.h"
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
+#include "base/StoppableWork.h"
 #include "collection/FolderSystem.h"
 #include "collection/FolderWalk.h"
 #include "collection/WorkListFiles.h"
@@ -13,44 +14,52 @@ void CorrelateListviewsWrapper(MainWindowState& state, Platform& platform) {
 
 void CorrelateListviewsWrapper(MainWindowState& state, Platform& platform,
                                FolderSystem& folderSystem) {
-    ErrorTrap trap(platform, ErrorLocation::CorrelateListviews);
-    trap.step(100, [&] { state.setPointer(WindowPointer::Hourglass); });
-    trap.step(102, [&] { state.resolved.clear(); });
+    // A rebuild that a newer one overtakes stops at its next yield and leaves the resolved list
+    // and the pointer to the newer one, so that the list ends as the resolution of the lists
+    // as they stand once the last rebuild is done, never as two rebuilds' files on top of each
+    // other.
+    RunStoppable(WorkKind::Rebuild, [&] {
+        ErrorTrap trap(platform, ErrorLocation::CorrelateListviews);
+        trap.step(100, [&] { state.setPointer(WindowPointer::Hourglass); });
+        trap.step(102, [&] { state.resolved.clear(); });
 
-    if (!state.files.isEmpty()) { // 104
-        // 106 - 110: the files list as it is, in one batch.
-        trap.step(108, [&] { state.resolved.append(state.files.texts()); });
-    }
-
-    if (!state.folders.isEmpty()) { // 112
-        QStringList extensions;
-        trap.step(114, [&] { extensions = QStringLiteral("mp3").split(u';'); });
-        WorkListFileScan scan;
-        scan.patterns.clear();
-        for (const QString& extension : std::as_const(extensions)) {
-            if (!extension.trimmed().isEmpty()) // 132
-                scan.patterns.append(QStringLiteral("*.") + extension);
+        if (!state.files.isEmpty()) { // 104
+            // 106 - 110: the files list as it is, in one batch.
+            trap.step(108, [&] { state.resolved.append(state.files.texts()); });
         }
-        const PathBatchSink appendResolved = [&](const QStringList& paths) {
-            state.resolved.append(paths);
-        };
 
-        // 116: other handlers may change the folders list while the walk lets events run,
-        // so the bound is read again for every entry.
-        for (qsizetype i = 0; i < state.folders.count(); ++i) {
-            QString folder;
-            trap.step(118, [&] { folder = state.folders.at(i); });
-            bool isFolder = false;
-            trap.step(120, [&] { isFolder = !folder.isEmpty() && folderSystem.isFolder(folder); });
-            if (!isFolder)
-                continue;
-            QStringList workList;
-            trap.step(122, [&] { workList = QStringList{folder + u'/'}; });
-            trap.step(124, [&] { GetSubDirectories2016(workList, true, platform, folderSystem); });
-            // 126 - 146
-            CollectWorkListFiles(workList, scan, trap, folderSystem, appendResolved);
+        if (!state.folders.isEmpty()) { // 112
+            QStringList extensions;
+            trap.step(114, [&] { extensions = QStringLiteral("mp3").split(u';'); });
+            WorkListFileScan scan;
+            scan.patterns.clear();
+            for (const QString& extension : std::as_const(extensions)) {
+                if (!extension.trimmed().isEmpty()) // 132
+                    scan.patterns.append(QStringLiteral("*.") + extension);
+            }
+            const PathBatchSink appendResolved = [&](const QStringList& paths) {
+                state.resolved.append(paths);
+            };
+
+            // 116: other handlers may change the folders list while the walk lets events run,
+            // so the bound is read again for every entry.
+            for (qsizetype i = 0; i < state.folders.count(); ++i) {
+                QString folder;
+                trap.step(118, [&] { folder = state.folders.at(i); });
+                bool isFolder = false;
+                trap.step(120,
+                          [&] { isFolder = !folder.isEmpty() && folderSystem.isFolder(folder); });
+                if (!isFolder)
+                    continue;
+                QStringList workList;
+                trap.step(122, [&] { workList = QStringList{folder + u'/'}; });
+                trap.step(124,
+                          [&] { GetSubDirectories2016(workList, true, platform, folderSystem); });
+                // 126 - 146
+                CollectWorkListFiles(workList, scan, trap, folderSystem, appendResolved);
+            }
         }
-    }
 
-    trap.step(150, [&] { state.setPointer(WindowPointer::Default); });
+        trap.step(150, [&] { state.setPointer(WindowPointer::Default); });
+    });
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QCoreApplication>
+#include "base/StoppableWork.h"
+
 #include <QElapsedTimer>
 
 // Lets pending window events run once at least 15 ms have passed since the last time, so a long
-// loop over a big folder keeps the window responsive without paying for a yield per item.
+// loop over a big folder keeps the window responsive without paying for a yield per item. Each
+// yield is a LetEventsRun(): the work stops there when it must.
 class PeriodicYield {
 public:
     PeriodicYield() { m_clock.start(); }
@@ -12,7 +14,7 @@ public:
     bool isDue() const { return m_clock.elapsed() >= IntervalMs; }
 
     void yieldNow() {
-        QCoreApplication::processEvents();
+        LetEventsRun();
         m_clock.restart();
     }
 

@@ -5,7 +5,6 @@
 #include <QMutex>
 
 #include <linux/magic.h>
-#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
 
@@ -74,15 +73,21 @@ bool isDevtmpfsDevice(dev_t device) {
 }
 } // namespace
 
-bool isOnPseudoFileSystem(const char* path) {
+bool isOnPseudoFileSystem(const char* path, dev_t device) {
+    static QMutex mutex;
+    static QHash<dev_t, bool> known;
+    {
+        QMutexLocker lock(&mutex);
+        const auto cached = known.constFind(device);
+        if (cached != known.cend())
+            return *cached;
+    }
     struct statfs fileSystem {};
     if (::statfs(path, &fileSystem) != 0)
-        return false;
+        return false; // not kept: the next path on this device may tell
     const auto type = static_cast<unsigned long>(fileSystem.f_type);
-    if (isPseudoMagic(type))
-        return true;
-    if (type != TMPFS_MAGIC)
-        return false;
-    struct stat info {};
-    return ::stat(path, &info) == 0 && isDevtmpfsDevice(info.st_dev);
+    const bool pseudo = isPseudoMagic(type) || (type == TMPFS_MAGIC && isDevtmpfsDevice(device));
+    QMutexLocker lock(&mutex);
+    known.insert(device, pseudo);
+    return pseudo;
 }

@@ -11,4 +11,7 @@ public:
 
 private:
     QString m_folded;
+    // For a pattern that is "*" and then plain characters ("*.mp3"): those characters, folded.
+    QString m_foldedSuffix;
+    bool m_suffixOnly = false;
 };

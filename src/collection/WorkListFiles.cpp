@@ -44,6 +44,8 @@ void CollectWorkListFiles(const QStringList& workList, const WorkListFileScan& s
     BatchingYield found(deliver);
     for (const QString& entry : workList) {
         const QString folder = entry.chopped(entry.isEmpty() ? 0 : 1); // without its "/"
+        // A name holds no "/", so normalising the folder part once normalises every path.
+        const QString pathBeforeName = NormalizePath(folder + u'/');
         for (const QString& pattern : scan.patterns) {
             QStringList names;
             if (!trap.step(scan.listStep,
@@ -53,14 +55,19 @@ void CollectWorkListFiles(const QStringList& workList, const WorkListFileScan& s
                 found.yieldWhenDue();
                 if (name.startsWith(u'~'))
                     continue;
-                const QString path = folder + u'/' + name;
+                // The path as it is kept is the one tested: a doubled "/" left by a folders
+                // entry's own trailing "/" must not make it look longer than it is.
+                const QString path = pathBeforeName + name;
                 if (scan.requireCanOpenFile && !folderSystem.canOpenFile(path))
                     continue;
-                int attributes = 0;
-                const bool known = trap.step(scan.attributeStep,
-                                             [&] { attributes = folderSystem.attributes(path); });
-                if (!known || attributes != HiddenArchiveOnly)
-                    found.add(NormalizePath(path));
+                bool hiddenArchiveOnly = false;
+                trap.step(scan.attributeStep, [&] {
+                    hiddenArchiveOnly =
+                        folderSystem.listedFileHasAttributes(path, HiddenArchiveOnly);
+                });
+                // A file whose attributes cannot be read is taken all the same.
+                if (!hiddenArchiveOnly)
+                    found.add(path);
             }
             found.yieldWhenDue();
         }

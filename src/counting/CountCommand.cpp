@@ -5,11 +5,13 @@
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
 #include "base/Platform.h"
+#include "base/StoppableWork.h"
 #include "collection/FileTests.h"
 #include "counting/BatchInterpreters.h"
 #include "counting/BatchLine.h"
 #include "counting/CountTime.h"
 #include "counting/DoneReport.h"
+#include "counting/FramelessCopy.h"
 #include "counting/RunAndWait.h"
 #include "counting/SongResults.h"
 #include "counting/SoxTrial.h"
@@ -18,6 +20,7 @@
 #include "counting/WorkingFiles.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cmath>
 #include <numeric>
@@ -29,6 +32,15 @@ CountCommand::CountCommand(MainWindowState& state, Platform& platform, QObject* 
 void CountCommand::PushButton1_Click() {
     ErrorTrap trap(m_platform, ErrorLocation::StartCounting);
     if (bCounting) // step 100
+        return;
+    // Pressed while the resolved list is being rebuilt (the rebuild lets window events run):
+    // the songs are the list that rebuild leaves. It resumes only once this handler returns, so
+    // the press is taken up again from the event loop instead of waited for here.
+    if (RebuildUnderWay()) {
+        QTimer::singleShot(0, this, &CountCommand::PushButton1_Click);
+        return;
+    }
+    if (AllWorkEnding()) // a press taken up again after the window was closed
         return;
     trap.step(102, [&] { bCounting = true; });
 
@@ -72,6 +84,7 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
         trap.step(144, [&] { batchPath = files->batchPath(); });
     }
     std::optional<SongResults> results;
+    std::optional<QList<qsizetype>> liars;
     double total = 0.0;
     trap.step(146, [&] { total = 0.0; });
     trap.step(148, [&] { m_state.setTotalText(QString()); });
@@ -80,7 +93,8 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
         trap.step(152, [&] { RemoveFile(batchPath); });
         QList<qsizetype> positions(songCount);
         std::iota(positions.begin(), positions.end(), 1);
-        writeBatch(trap, sox, songs, positions, batchPath, durationPath);
+        LengthTagReadings readings(songCount);
+        writeBatch(trap, sox, songs, positions, batchPath, durationPath, &readings);
         const bool ran = runBatch(trap, batchPath, songCount);
         trap.step(180, [&] { RemoveFile(batchPath); });
         // A batch stopped half-way by the program closing, or one that never started, leaves
@@ -92,6 +106,11 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
                     results.emplace(songCount);
                     ReadResultLines(lines, *results);
                 });
+            if (results) {
+                liars = measureAudioOfLyingTags(trap, sox, songs, readings, *files, *results);
+                if (!liars)
+                    results.reset();
+            }
             if (results)
                 trap.step(186, [&] { total = results->total(); });
         }
@@ -115,14 +134,16 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
     // "Done." only for a count that has a total to show, telling which songs it lacks.
     if (results)
         trap.step(210, [&] {
-            m_platform.message(DoneMessage({UnmeasuredSongsReport(songs, *results)}),
-                               applicationTitle());
+            m_platform.message(
+                DoneMessage({UnmeasuredSongsReport(songs, *results),
+                             LyingLengthTagsReport(songs, liars.value_or(QList<qsizetype>()))}),
+                applicationTitle());
         });
 }
 
 void CountCommand::writeBatch(ErrorTrap& trap, const QString& sox, const QStringList& songs,
                               const QList<qsizetype>& positions, const QString& batchPath,
-                              const QString& durationPath) {
+                              const QString& durationPath, LengthTagReadings* readings) {
     const qsizetype lineCount = positions.size();
     for (qsizetype i = 1; i <= lineCount; ++i) { // step 154
         trap.step(156, [] { QCoreApplication::processEvents(); });
@@ -144,11 +165,65 @@ void CountCommand::writeBatch(ErrorTrap& trap, const QString& sox, const QString
                        ? BatchLine(position, sox, song, durationPath)
                        : SkippedBatchLine(position, song, durationPath);
         });
+        // Only a song whose tag holds a length frame has more of it read: the audio's first
+        // frames, to hold SoX's figure against once it is known.
+        if (readings)
+            trap.step(167,
+                      [&] { (*readings)[position - 1] = ReadLengthTag(AbsoluteSongPath(song)); });
         // One failed write (a full disk, a vanished folder) would fail for every song alike:
         // report it once and run what was written; the songs left out count as not measured.
         if (!trap.step(168, [&] { WriteTextFile(line, batchPath, static_cast<int>(i)); }))
             break;
     } // step 170
+}
+
+std::optional<QList<qsizetype>>
+CountCommand::measureAudioOfLyingTags(ErrorTrap& trap, const QString& sox, const QStringList& songs,
+                                      const LengthTagReadings& readings, const WorkingFiles& files,
+                                      SongResults& results) {
+    QList<qsizetype> again;
+    trap.step(185, [&] { again = SongsToMeasureAgain(results, readings); });
+    if (again.isEmpty())
+        return QList<qsizetype>();
+
+    // The copies are named by position and measured under it, so each copy's result line comes
+    // after, and replaces, the song's own in the duration file.
+    QStringList copies(songs.size());
+    QList<qsizetype> copied;
+    for (const qsizetype position : again) {
+        QString copy;
+        // A copy that cannot be written (a full disk) would fail for every song alike: report
+        // it once; SoX's own figure stands for the songs left without a copy.
+        if (!trap.step(187, [&] {
+                QCoreApplication::processEvents();
+                copy = CopyWithoutLengthFrame(AbsoluteSongPath(songs.at(position - 1)),
+                                              files.folder(), position);
+            }))
+            break;
+        // No copy (the song can no longer be read, or its tag would not let go of the frame):
+        // SoX's own figure stands.
+        if (!copy.isEmpty()) {
+            copies[position - 1] = copy;
+            copied.append(position);
+        }
+    }
+    if (copied.isEmpty())
+        return QList<qsizetype>();
+
+    const QString batchPath = files.batchPath();
+    const QString durationPath = files.durationPath();
+    writeBatch(trap, sox, copies, copied, batchPath, durationPath);
+    const bool ran = runBatch(trap, batchPath, copied.size());
+    trap.step(188, [&] { RemoveFile(batchPath); });
+    if (!ran)
+        return std::nullopt;
+    QList<qsizetype> liars;
+    trap.step(189, [&] {
+        SongResults second(results.size());
+        ReadResultLines(ReadTextLines(durationPath), second);
+        liars = SettleLengthTags(results, second, copied);
+    });
+    return liars;
 }
 
 bool CountCommand::runBatch(ErrorTrap& trap, const QString& batchPath, qsizetype songCount) {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "counting/LyingLengthTags.h"
+
 #include <QList>
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
+
 class ErrorTrap;
+class WorkingFiles;
 class MainWindowState;
 class Platform;
 
@@ -29,10 +34,19 @@ private:
     // that can run, or no working folder, it shows the error box and no total.
     void countSongs(ErrorTrap& trap, const QStringList& songs);
     // Writes one batch line for each of the songs at these positions (1 to N), in that order,
-    // run by the given SoX program.
+    // run by the given SoX program. With `readings`, also reads each song's length tag into it.
     void writeBatch(ErrorTrap& trap, const QString& sox, const QStringList& songs,
                     const QList<qsizetype>& positions, const QString& batchPath,
-                    const QString& durationPath);
+                    const QString& durationPath, LengthTagReadings* readings = nullptr);
+    // Measures again, as private copies without their length frame, the songs whose SoX figure
+    // is not their audio's length, and lets those figures decide (LyingLengthTags.h). Returns
+    // the liars' positions; nothing when the program is closing and the batch was stopped, or
+    // it could not be started, which leaves no total.
+    std::optional<QList<qsizetype>> measureAudioOfLyingTags(ErrorTrap& trap, const QString& sox,
+                                                            const QStringList& songs,
+                                                            const LengthTagReadings& readings,
+                                                            const WorkingFiles& files,
+                                                            SongResults& results);
     // Runs the batch, its lines shared among the interpreters, and waits for all of them with
     // the progress display; false when it could not be started (the error box has said so) or
     // the program is closing and every process of the run was stopped.

@@ -32,3 +32,14 @@ QString UnmeasuredSongsReport(const QStringList& songs, const SongResults& resul
                               .arg(results.size()),
                           paths);
 }
+
+QString LyingLengthTagsReport(const QStringList& songs, const QList<qsizetype>& liars) {
+    QStringList paths;
+    for (const qsizetype position : liars)
+        paths.append(songs.value(position - 1));
+    return PathListReport(QStringLiteral("%1 of the %2 songs have a length tag that disagrees "
+                                         "with their audio; their audio was measured:")
+                              .arg(paths.size())
+                              .arg(songs.size()),
+                          paths);
+}

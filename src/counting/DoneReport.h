@@ -16,3 +16,8 @@ QString PathListReport(const QString& heading, const QStringList& paths);
 // "SoX could not measure K of the N songs:" and their paths, as the list names them; empty when
 // every song was measured. The songs are the count's list, in the results' positions.
 QString UnmeasuredSongsReport(const QStringList& songs, const SongResults& results);
+
+// "L of the N songs have a length tag that disagrees with their audio; their audio was
+// measured:" and the paths of the songs at those positions, in the order given; empty when there
+// are none.
+QString LyingLengthTagsReport(const QStringList& songs, const QList<qsizetype>& liars);

@@ -10,6 +10,10 @@ int ScriptedFolderSystem::attributes(const QString& path) {
     return FolderSystem::attributes(path);
 }
 
+bool ScriptedFolderSystem::listedFileHasAttributes(const QString& path, int value) {
+    return attributes(path) == value;
+}
+
 QStringList ScriptedFolderSystem::subFolderNames(const QString& folder) {
     subFolderListings.append(folder);
     if (beforeSubFolderListing)

@@ -20,6 +20,8 @@ public:
     QStringList subFolderListings; // every folder whose sub-folders were asked for, in order
 
     int attributes(const QString& path) override;
+    // Reads every file's attributes, so a failure put in for any file is met.
+    bool listedFileHasAttributes(const QString& path, int value) override;
     QStringList subFolderNames(const QString& folder) override;
     QStringList filesInFolder(const QString& folder, const QString& pattern) override;
 };

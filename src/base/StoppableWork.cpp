@@ -1,0 +1,63 @@
+#include "base/StoppableWork.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+StoppableWork* currentWork = nullptr;        // innermost work of the running handler
+std::vector<StoppableWork*> runningRebuilds; // oldest first, across all handlers
+bool ending = false;
+} // namespace
+
+StoppableWork::StoppableWork(WorkKind kind) : m_kind(kind), m_enclosing(currentWork) {
+    if (m_kind == WorkKind::Rebuild) {
+        for (StoppableWork* older : runningRebuilds)
+            older->m_overtaken = true;
+        runningRebuilds.push_back(this);
+    }
+    currentWork = this;
+}
+
+StoppableWork::~StoppableWork() {
+    currentWork = m_enclosing;
+    if (m_kind == WorkKind::Rebuild)
+        std::erase(runningRebuilds, this);
+}
+
+bool StoppableWork::mustStop() const {
+    return ending || m_overtaken;
+}
+
+OutsideAnyWork::OutsideAnyWork() : m_suspended(std::exchange(currentWork, nullptr)) {}
+
+OutsideAnyWork::~OutsideAnyWork() {
+    currentWork = m_suspended;
+}
+
+void LetEventsRun() {
+    {
+        OutsideAnyWork handlers;
+        QCoreApplication::processEvents();
+    }
+    if (currentWork && currentWork->mustStop())
+        throw WorkStopped{};
+}
+
+bool RebuildUnderWay() {
+    return std::any_of(runningRebuilds.begin(), runningRebuilds.end(),
+                       [](const StoppableWork* rebuild) { return !rebuild->mustStop(); });
+}
+
+void EndAllWork() {
+    ending = true;
+}
+
+bool AllWorkEnding() {
+    return ending;
+}
+
+void ResumeWorkAfterEnd() {
+    ending = false;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <utility>
+
+// Long commands let window events run, and what runs meanwhile can make the rest of their work
+// pointless: a newer rebuild of the resolved list overtakes every older one still running (it
+// will leave the list as the lists stand by the time it finishes), and closing the window ends
+// every command. A long command runs its work through RunStoppable; LetEventsRun() is where the
+// work notices that it must stop, and it stops there by throwing WorkStopped back to its
+// RunStoppable, which leaves every later step of the work undone.
+//
+// One thread, so no locking: a handler that runs inside LetEventsRun() runs outside every work
+// of the handler it interrupted, and whatever work it starts is its own.
+
+// Not a std::exception, so that no error trap takes it for a failure to report.
+struct WorkStopped {};
+
+enum class WorkKind {
+    Rebuild, // the rebuild of the resolved list: overtaken by any newer rebuild
+    Command, // any other long command: stopped only by the program ending
+};
+
+class StoppableWork {
+public:
+    explicit StoppableWork(WorkKind kind);
+    ~StoppableWork();
+    StoppableWork(const StoppableWork&) = delete;
+    StoppableWork& operator=(const StoppableWork&) = delete;
+
+    // The program is ending, or a newer rebuild has overtaken this one.
+    bool mustStop() const;
+
+private:
+    friend class OutsideAnyWork;
+    WorkKind m_kind;
+    bool m_overtaken = false;
+    StoppableWork* m_enclosing; // the work this one runs inside, in the same handler
+};
+
+// Runs `body` as one work; false when the work was stopped half-way.
+template <class Body> bool RunStoppable(WorkKind kind, Body&& body) {
+    StoppableWork work(kind);
+    try {
+        std::forward<Body>(body)();
+        return true;
+    } catch (const WorkStopped&) {
+        return false;
+    }
+}
+
+// Lets pending window events run, then throws WorkStopped when the work running here must stop.
+// Outside any work it only lets the events run.
+void LetEventsRun();
+
+// While one lives, the handlers that run (in a local event loop, a modal dialog) run outside the
+// current work, as they do inside LetEventsRun().
+class OutsideAnyWork {
+public:
+    OutsideAnyWork();
+    ~OutsideAnyWork();
+    OutsideAnyWork(const OutsideAnyWork&) = delete;
+    OutsideAnyWork& operator=(const OutsideAnyWork&) = delete;
+
+private:
+    StoppableWork* m_suspended;
+};
+
+// A rebuild of the resolved list has started and neither finished nor been overtaken: the
+// resolved list is not yet the resolution of the lists.
+bool RebuildUnderWay();
+
+// The program is ending: from now on every work stops at its next LetEventsRun().
+void EndAllWork();
+bool AllWorkEnding();
+// For tests, which end the work and then go on in the same process.
+void ResumeWorkAfterEnd();

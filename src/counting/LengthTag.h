@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// SoX takes an MP3's duration from the ID3v2 length frame (TLEN; TLE in ID3v2.2) whenever the
+// tag holds one, before it looks at the audio, and taggers get that frame wrong: seconds
+// written where milliseconds belong, or hundreds of hours. Where the two disagree, the audio
+// decides. These routines find the audio's own length without decoding it.
+
+// What a song's ID3v2 tag and first frames say about its length.
+struct LengthTagReading {
+    // The tag holds a length frame, the figure SoX would trust instead of the audio.
+    bool hasLengthFrame = false;
+    // The audio's own length in seconds, never taken from the frame: the frame count of the
+    // Xing/Info or VBRI header, else the bit rate of the first frame over the audio's size.
+    // Only looked for when the tag holds a length frame; empty when it could not be found.
+    std::optional<double> audioSeconds;
+    // The audio's length is the frame count of a Xing/Info or VBRI header. Without one it is the
+    // first frame's bit rate over the audio's size: exact at a constant bit rate, but at a
+    // variable one it can be several times too long or too short, and SoX, measuring the song
+    // without its frame, extrapolates the same way.
+    bool audioFromHeader = false;
+    // The lengths the audio can have: its length, from a header; from the bit rate estimate,
+    // every length the audio's size gives at a bit rate its frames may have.
+    double shortestSeconds = 0;
+    double longestSeconds = 0;
+
+    // There is something to compare SoX's figure with.
+    bool hasVerdict() const { return hasLengthFrame && audioSeconds.has_value(); }
+};
+
+// Reads the song's ID3v2 tag and, only when it holds a length frame, the audio's first frames.
+// The file is opened read-only and never written; a pipe, a device or a folder is not read at
+// all. A missing, unreadable or damaged file or tag is no failure: the answer is then simply
+// without a verdict. Never throws.
+LengthTagReading ReadLengthTag(const QString& songPath);
+
+// The same reading of a song held in memory (the fuzz target and tests feed it bytes).
+LengthTagReading ReadLengthTagOfBytes(const QByteArray& song);
+
+// SoX's figure and the audio's own length differ by more than one second. A figure that is not
+// a number never disagrees.
+bool LengthsDisagree(double soxSeconds, double audioSeconds);
+
+// SoX's figure for a song with a length frame is not its audio's length: more than one second
+// away from it, and none of the lengths the audio can have. Against a header that is
+// LengthsDisagree; against the bit rate estimate of a song without a header, only a figure no
+// bit rate could explain counts, so a right frame of a variable bit rate song is never traded
+// for a worse estimate, while seconds written as milliseconds or hundreds of hours are still
+// caught. False without a verdict.
+bool TagDisagreesWithAudio(double soxSeconds, const LengthTagReading& reading);

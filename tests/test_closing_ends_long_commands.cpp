@@ -1,0 +1,158 @@
+// Closing the window in the middle of a long command: the lists are saved as they stood, the
+// command stops at its next yield without adding anything more or leaving working files, and
+// the application's event loop returns within a second. Each case runs inside that event loop,
+// as in the program, where closing the window quits the application.
+#include "app/ProgramFolder.h"
+#include "app/RememberedLists.h"
+#include "app/SeparatedList.h"
+#include "app/ShiftScramble.h"
+#include "base/MainWindowState.h"
+#include "base/SettingsStore.h"
+#include "base/StoppableWork.h"
+#include "collection/ListDrop.h"
+#include "support/EventPasses.h"
+#include "support/ScriptedPlatform.h"
+#include "support/TempTree.h"
+#include "support/TemporaryConfigHome.h"
+#include "ui/Form1.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+constexpr int Folders = 3000;
+constexpr int SongsPerFolder = 2;
+
+enum class Command { RebuildWalk, AddAllScan, DropOfALargeFolder, SampleList, Count };
+} // namespace
+Q_DECLARE_METATYPE(Command)
+
+class ClosingEndsLongCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QVERIFY(m_tree.isValid());
+        for (int folder = 0; folder < Folders; ++folder)
+            for (int song = 0; song < SongsPerFolder; ++song)
+                m_songs.append(
+                    m_tree.path(QStringLiteral("big/f%1/s%2.mp3").arg(folder).arg(song)));
+        for (const QString& song : std::as_const(m_songs))
+            QVERIFY(QDir().mkpath(QFileInfo(song).path()) &&
+                    QFile(song).open(QIODevice::WriteOnly));
+        QVERIFY(QDir().mkpath(m_tree.path("program")));
+        setProgramFolderForTesting(m_tree.path("program"));
+    }
+
+    void init() {
+        m_config.clear();
+        m_temp.reset(new QTemporaryDir);
+        QVERIFY(m_temp->isValid());
+        qputenv("TEMP", QFile::encodeName(m_temp->path()));
+    }
+
+    void cleanup() { ResumeWorkAfterEnd(); }
+
+    void theCommandStopsAndTheListsAreSaved_data() {
+        QTest::addColumn<Command>("command");
+        QTest::newRow("rebuild walk") << Command::RebuildWalk;
+        QTest::newRow("Add All MP3 File(s) In Folder") << Command::AddAllScan;
+        QTest::newRow("drop of a large folder") << Command::DropOfALargeFolder;
+        QTest::newRow("Load Sample/Example Files") << Command::SampleList;
+        QTest::newRow("Start Counting") << Command::Count;
+    }
+
+    void theCommandStopsAndTheListsAreSaved() {
+        QFETCH(Command, command);
+        ScriptedPlatform platform;
+        MainWindowState state;
+        Form1 form(state, platform);
+        state.files.addColumn(QStringLiteral("MP3 File(s)"));
+        state.folders.addColumn(QStringLiteral("MP3 Folder(s):"));
+        form.show();
+        const QString big = m_tree.path("big");
+
+        std::function<void()> start;
+        switch (command) {
+        case Command::RebuildWalk:
+            for (int i = 0; i < 10; ++i)
+                state.folders.append(big + u'/');
+            start = [&] { form.PushButton11->click(); };
+            break;
+        case Command::AddAllScan:
+            platform.folderAnswers.enqueue(big);
+            start = [&] { form.PushButton2->click(); };
+            break;
+        case Command::DropOfALargeFolder:
+            // The command itself: the window hands a drop over through a queued call.
+            start = [&] { dropOnFilesList(state, platform, {big}); };
+            break;
+        case Command::SampleList: {
+            SettingsStore settings;
+            settings.write(QStringLiteral("Snapshot"), ShiftEncode(joinSeparatedBy(m_songs, u'|'),
+                                                                   QLatin1String(SampleListKey)));
+            start = [&] { form.PushButton3->click(); };
+            break;
+        }
+        case Command::Count:
+            state.resolved.append(m_songs);
+            start = [&] { form.PushButton1->click(); };
+            break;
+        }
+
+        QStringList filesAtClose;
+        QStringList foldersAtClose;
+        QElapsedTimer sinceClose;
+        // The close comes as the close box or a session's end would: from outside, while the
+        // command lets events run, a little after it began.
+        atEventPass(1, start);
+        QTimer::singleShot(25, [&] {
+            filesAtClose = state.files.texts();
+            foldersAtClose = state.folders.texts();
+            sinceClose.start();
+            form.close();
+        });
+        QCoreApplication::exec();
+        const qint64 stopTime = sinceClose.elapsed();
+
+        QVERIFY(sinceClose.isValid());
+        QVERIFY2(stopTime < 1000, qPrintable(QString::number(stopTime)));
+        SettingsStore settings;
+        QCOMPARE(settings.read(QStringLiteral("Files")),
+                 RememberedLists::encodeFiles(filesAtClose));
+        QCOMPARE(settings.read(QStringLiteral("ListView3")),
+                 RememberedLists::encodeFolders(foldersAtClose));
+        // Stopped, not finished: nothing added after the close, and not everything before it.
+        QCOMPARE(state.files.texts(), filesAtClose);
+        QCOMPARE(state.folders.texts(), foldersAtClose);
+        switch (command) {
+        case Command::RebuildWalk:
+            QVERIFY(state.resolved.count() < 10 * m_songs.size());
+            break;
+        case Command::AddAllScan:
+        case Command::DropOfALargeFolder:
+        case Command::SampleList:
+            QVERIFY(state.files.count() < m_songs.size());
+            break;
+        case Command::Count:
+            QCOMPARE(state.totalText(), QString());
+            QVERIFY(platform.plainMessageTexts().isEmpty());
+            break;
+        }
+        QVERIFY2(platform.errorBoxes().isEmpty(), qPrintable(platform.messages.value(0).text));
+        QCOMPARE(
+            QDir(m_temp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{});
+    }
+
+private:
+    TemporaryConfigHome m_config;
+    TempTree m_tree;
+    QStringList m_songs;
+    std::unique_ptr<QTemporaryDir> m_temp;
+};
+
+QTEST_MAIN(ClosingEndsLongCommandsTest)
+#include "test_closing_ends_long_commands.moc"
