@@ -123,7 +123,7 @@ private slots:
                 QStringLiteral("%1 %2").arg(position).arg(names.at(position % names.size())));
             QVERIFY(writeWholeFile(song, QByteArray::number(position) + '\n'));
             if (position % 5 == 0) {
-                batch += SkippedBatchLine(position, song, durations);
+                batch += SkippedBatchLine(position, durations);
                 expected << QStringLiteral("%1 failed").arg(position);
             } else {
                 batch += BatchLine(position, tool, song, durations);

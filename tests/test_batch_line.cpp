@@ -1,4 +1,5 @@
 // The lines of the batch file: their format and the quoting that keeps any file name inert.
+#include "base/ErrorTrap.h"
 #include "counting/BatchLine.h"
 
 #include <QDir>
@@ -123,12 +124,16 @@ private slots:
         QVERIFY(!ranSomething);
     }
 
+    void textHoldingANulIsRefused() {
+        QVERIFY_THROWS_EXCEPTION(Failure, ShellQuoted(QStringLiteral("/m/a") + QChar(u'\0') +
+                                                      QStringLiteral("'; touch pwned; '.mp3")));
+    }
+
     void skippedLineRunsNothingAndOnlyRecordsAFailure() {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString durations = folder.filePath(QStringLiteral("rate.txt"));
-        const QString line =
-            SkippedBatchLine(12, folder.filePath(QStringLiteral("$(touch pwned)")), durations);
+        const QString line = SkippedBatchLine(12, durations);
         QVERIFY(line.endsWith(u'\n'));
         QProcess sh;
         sh.setWorkingDirectory(folder.path());
@@ -178,8 +183,8 @@ private slots:
         const QString batch = folder.filePath(QStringLiteral("soxbat.sh"));
         QFile file(batch);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write((BatchLine(7, toolPath, song, durations) + SkippedBatchLine(13, song, durations))
-                       .toUtf8());
+        file.write(
+            (BatchLine(7, toolPath, song, durations) + SkippedBatchLine(13, durations)).toUtf8());
         file.close();
 
         QProcess sh;

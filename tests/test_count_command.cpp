@@ -229,17 +229,13 @@ private slots:
         // A song that is there while the batch is written and gone when SoX comes to it.
         const QString vanishing = song("vanishing.mp3");
         QVERIFY(QFile::copy(song("cbr-mono.mp3"), vanishing));
-        const QStringList songs{song("x.mp3"),
-                                song("garbage.mp3"),
-                                song("vbr-mono.mp3"),
-                                song("missing.mp3"),
-                                song("folder.mp3"),
-                                QStringLiteral("/dev/zero"),
-                                song("$(touch pwned) flipped.mp3"),
-                                vanishing,
-                                song("cut.mp3"),
-                                song("cbr-stereo.mp3")};
-        const QStringList unmeasured{songs.mid(0, 2) + songs.mid(3, 6)};
+        const QStringList songs{
+            song("x.mp3"), song("garbage.mp3"), song("vbr-mono.mp3"), song("missing.mp3"),
+            song("folder.mp3"), QStringLiteral("/dev/zero"), song("$(touch pwned) flipped.mp3"),
+            vanishing, song("cut.mp3"), song("cbr-stereo.mp3"),
+            // A NUL would end the batch line inside the quotes.
+            song("nul") + QChar(u'\0') + QStringLiteral("'; touch pwned; '.mp3")};
+        const QStringList unmeasured{songs.mid(0, 2) + songs.mid(3, 6) + songs.mid(10)};
         ScriptedPlatform platform;
         MainWindowState state;
         state.resolved.append(songs);
@@ -256,9 +252,9 @@ private slots:
         QVERIFY(!QFile::exists(song("pwned")) && !QFile::exists(QStringLiteral("pwned")));
         const QString measured = expectedResult({song("vbr-mono.mp3"), song("cbr-stereo.mp3")});
         QCOMPARE(state.totalText(), QString(measured).replace(QStringLiteral(" 2 songs"),
-                                                              QStringLiteral(" 10 songs")));
+                                                              QStringLiteral(" 11 songs")));
         QCOMPARE(platform.plainMessageTexts(),
-                 QStringList{QStringLiteral("Done.\n\nSoX could not measure 8 of the 10 songs:\n") +
+                 QStringList{QStringLiteral("Done.\n\nSoX could not measure 9 of the 11 songs:\n") +
                              unmeasured.join(u'\n')});
         expectEverythingBackToRest(state, command);
     }

@@ -1,5 +1,7 @@
 #include "counting/BatchLine.h"
 
+#include "base/ErrorTrap.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -19,6 +21,10 @@ QString inShare(qsizetype position, const QString& command) {
 } // namespace
 
 QString ShellQuoted(const QString& text) {
+    // /bin/sh ends a line at a NUL, and with it the quotes: the rest would run as commands.
+    if (text.contains(QChar(u'\0')))
+        throw Failure(QStringLiteral("A path holding a NUL character cannot be written into "
+                                     "the batch."));
     QString quoted = text;
     quoted.replace(u'\'', QStringLiteral("'\\''"));
     return u'\'' + quoted + u'\'';
@@ -43,8 +49,9 @@ QString BatchLine(qsizetype position, const QString& toolPath, const QString& so
                        appendFailure(position, durationPath));
 }
 
-QString SkippedBatchLine(qsizetype position, const QString& songPath, const QString& durationPath) {
-    return inShare(position, QStringLiteral(": not a regular file: ") +
-                                 ShellQuoted(AbsoluteSongPath(songPath)) + QStringLiteral("; ") +
+QString SkippedBatchLine(qsizetype position, const QString& durationPath) {
+    // The song's path is left out: it is not needed, and no path is safe for the shell (one
+    // holding a NUL cannot be quoted at all).
+    return inShare(position, QStringLiteral(": not a regular file; ") +
                                  appendFailure(position, durationPath));
 }

@@ -27,7 +27,7 @@
 inline constexpr char FailedResultWord[] = "failed";
 
 // The text as one word for /bin/sh that nothing inside it can change: single quotes, with
-// each "'" written as '\''.
+// each "'" written as '\''. A text holding a NUL cannot be one word: a Failure is thrown.
 QString ShellQuoted(const QString& text);
 
 // The path made absolute, so SoX can never read it as an option ("-...") or a command ("|...").
@@ -43,4 +43,4 @@ QString BatchLine(qsizetype position, const QString& toolPath, const QString& so
 // The line that stands for a song that is not a regular file (a pipe, a device, a folder, a
 // vanished file): it runs nothing, so the batch cannot block opening it, and only appends
 // "<position> failed" to the duration file. Guarded by its share; ends with "\n".
-QString SkippedBatchLine(qsizetype position, const QString& songPath, const QString& durationPath);
+QString SkippedBatchLine(qsizetype position, const QString& durationPath);

@@ -163,7 +163,7 @@ void CountCommand::writeBatch(ErrorTrap& trap, const QString& sox, const QString
             // measured, anything else adds 0.
             line = CanOpenFile(AbsoluteSongPath(song))
                        ? BatchLine(position, sox, song, durationPath)
-                       : SkippedBatchLine(position, song, durationPath);
+                       : SkippedBatchLine(position, durationPath);
         });
         // Only a song whose tag holds a length frame has more of it read: the audio's first
         // frames, to hold SoX's figure against once it is known.
