@@ -1,4 +1,5 @@
 // The lines of the batch file: their format and the quoting that keeps any file name inert.
+#include "base/ErrorTrap.h"
 #include "counting/BatchLine.h"
 
 #include <QDir>
@@ -22,12 +23,14 @@ class BatchLineTest : public QObject {
     Q_OBJECT
 private slots:
     void lineMeasuresOneSongIntoTheDurationFile() {
-        QCOMPARE(BatchLine(3, QStringLiteral("/tmp/sundrask-0/count-1/sox"),
-                           QStringLiteral("/m/a b.mp3"),
-                           QStringLiteral("/tmp/sundrask-0/count-1/rate.txt")),
-                 QStringLiteral("d=$('/tmp/sundrask-0/count-1/sox' --i -D '/m/a b.mp3') && "
-                                "printf '3 %s\\n' \"$d\" >> '/tmp/sundrask-0/count-1/rate.txt' || "
-                                "printf '3 failed\\n' >> '/tmp/sundrask-0/count-1/rate.txt'\n"));
+        QCOMPARE(
+            BatchLine(3, QStringLiteral("/tmp/sundrask-0/count-1/sox"),
+                      QStringLiteral("/m/a b.mp3"),
+                      QStringLiteral("/tmp/sundrask-0/count-1/rate.txt")),
+            QStringLiteral("case $((3 % ${1:-1})) in \"${2:-0}\") "
+                           "d=$('/tmp/sundrask-0/count-1/sox' --i -D '/m/a b.mp3') && "
+                           "printf '3 %.64s\\n' \"$d\" >> '/tmp/sundrask-0/count-1/rate.txt' || "
+                           "printf '3 failed\\n' >> '/tmp/sundrask-0/count-1/rate.txt' ;; esac\n"));
     }
 
     // The line run by /bin/sh with a stand-in for SoX: the duration file gets exactly one
@@ -43,6 +46,9 @@ private slots:
         QTest::newRow("prints shell and printf syntax")
             << QByteArray("printf '%s\\n' '%s $(touch pwned) `touch pwned` \\n'")
             << QByteArray("7 %s $(touch pwned) `touch pwned` \\n\n");
+        // Cut, so that one printf always appends it in one write().
+        QTest::newRow("prints a long line")
+            << QByteArray("printf '1.25%0100d\\n' 0") << "7 1.25" + QByteArray(60, '0') + "\n";
     }
 
     void lineLeavesOneResultLine() {
@@ -118,12 +124,16 @@ private slots:
         QVERIFY(!ranSomething);
     }
 
+    void textHoldingANulIsRefused() {
+        QVERIFY_THROWS_EXCEPTION(Failure, ShellQuoted(QStringLiteral("/m/a") + QChar(u'\0') +
+                                                      QStringLiteral("'; touch pwned; '.mp3")));
+    }
+
     void skippedLineRunsNothingAndOnlyRecordsAFailure() {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString durations = folder.filePath(QStringLiteral("rate.txt"));
-        const QString line =
-            SkippedBatchLine(12, folder.filePath(QStringLiteral("$(touch pwned)")), durations);
+        const QString line = SkippedBatchLine(12, durations);
         QVERIFY(line.endsWith(u'\n'));
         QProcess sh;
         sh.setWorkingDirectory(folder.path());
@@ -136,6 +146,56 @@ private slots:
         QFile result(durations);
         QVERIFY(result.open(QIODevice::ReadOnly));
         QCOMPARE(result.readAll(), QByteArray("12 failed\n"));
+    }
+
+    // Interpreter k of K ("sh soxbat.sh K k") runs a line only when its position modulo K is
+    // k; without arguments every line runs.
+    void lineRunsOnlyInItsShare_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("result");
+        QTest::newRow("no arguments") << QStringList{} << QByteArray("7 1.5\n13 failed\n");
+        QTest::newRow("one of one") << QStringList{"1", "0"} << QByteArray("7 1.5\n13 failed\n");
+        QTest::newRow("7 % 3, 13 % 3 are 1")
+            << QStringList{"3", "1"} << QByteArray("7 1.5\n13 failed\n");
+        QTest::newRow("share 0 of 3") << QStringList{"3", "0"} << QByteArray();
+        QTest::newRow("share 2 of 3") << QStringList{"3", "2"} << QByteArray();
+        QTest::newRow("7 % 6 is 1, 13 % 6 is 1")
+            << QStringList{"6", "1"} << QByteArray("7 1.5\n13 failed\n");
+        QTest::newRow("7 % 4 is 3") << QStringList{"4", "3"} << QByteArray("7 1.5\n");
+        QTest::newRow("13 % 4 is 1") << QStringList{"4", "1"} << QByteArray("13 failed\n");
+    }
+
+    void lineRunsOnlyInItsShare() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, result);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString toolPath = folder.filePath(QStringLiteral("sox"));
+        QFile script(toolPath);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho 1.5\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString durations = folder.filePath(QStringLiteral("rate.txt"));
+        // A name spanning lines, one of which reads like a guard of its own.
+        const QString song =
+            folder.filePath(QStringLiteral("a\n\"${2:-0}\") touch pwned ;; esac\n.mp3"));
+        const QString batch = folder.filePath(QStringLiteral("soxbat.sh"));
+        QFile file(batch);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            (BatchLine(7, toolPath, song, durations) + SkippedBatchLine(13, durations)).toUtf8());
+        file.close();
+
+        QProcess sh;
+        sh.setWorkingDirectory(folder.path());
+        sh.start(QStringLiteral("/bin/sh"), QStringList{batch} + arguments);
+        QVERIFY(sh.waitForFinished());
+        QCOMPARE(sh.exitCode(), 0);
+        QCOMPARE(sh.readAllStandardError(), QByteArray());
+        QFile written(durations);
+        QCOMPARE(written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray(), result);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("pwned"))));
     }
 };
 

@@ -96,6 +96,23 @@ private slots:
         for (const char* name : {"$(touch pwned) flipped.mp3", "cut.mp3", "garbage.mp3"})
             QVERIFY2(soxFailsOn(song(name)), name);
         QVERIFY(QDir(m_songs.path()).mkdir(QStringLiteral("folder.mp3")));
+
+        // Three dozen songs from a fifth of a second to twelve seconds long, at several rates,
+        // channel counts and bit-rate modes.
+        const QList<const char*> rates{"8000", "22050", "44100", "48000"};
+        for (int i = 0; i < 36; ++i) {
+            const QString seconds = QString::number(0.2 + (i * 7 % 36) * 0.33, 'f', 2);
+            QStringList arguments{"-n", "-r", rates.at(i % 4), "-c", i % 3 ? "1" : "2"};
+            if (i % 5 == 0)
+                arguments << "-C"
+                          << "-4.2";
+            arguments << song(QStringLiteral("corpus-%1.mp3").arg(i)) << "synth" << seconds
+                      << "sine" << QString::number(200 + 20 * i);
+            runSox(arguments);
+            m_corpus << song(QStringLiteral("corpus-%1.mp3").arg(i));
+        }
+        QVERIFY(QFile::copy(m_corpus.at(7), song("-$(touch pwned) it's\n`touch pwned` \"q\" \\ "
+                                                 ";& | > $HOME.mp3")));
     }
 
     void init() {
@@ -144,6 +161,58 @@ private slots:
         expectEverythingBackToRest(state, command);
     }
 
+    // The batch shared among 1, 3 or 4 interpreters whatever the machine's cores, and among
+    // one per core: the total is SoX's own figures summed in list order, as a serial run gives,
+    // and "Done." names exactly the songs SoX cannot measure.
+    void sharedRunGivesTheSerialTotal_data() {
+        QTest::addColumn<int>("interpreters");
+        QTest::newRow("one per core") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("three") << 3;
+        QTest::newRow("four") << 4;
+    }
+
+    void sharedRunGivesTheSerialTotal() {
+        QFETCH(int, interpreters);
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(m_songs.path()); // where the relative name is
+        const QStringList damaged{song("cut.mp3"), song("$(touch pwned) flipped.mp3"),
+                                  song("garbage.mp3")};
+        QStringList songs = m_corpus;
+        songs.insert(3, damaged.at(0));
+        songs.insert(10, song("two\nlines.mp3"));
+        songs.insert(17, damaged.at(1));
+        songs.insert(18, QStringLiteral("-n.mp3"));
+        songs.insert(24, song("-$(touch pwned) it's\n`touch pwned` \"q\" \\ ;& | > $HOME.mp3"));
+        songs.insert(30, song("$(touch pwned).mp3"));
+        songs.insert(31, song("it's \"quoted\" \\ $HOME.mp3"));
+        songs.append(damaged.at(2));
+        QStringList measurable = songs;
+        for (const QString& failing : damaged)
+            measurable.removeOne(failing);
+        const QString expected = expectedResult(measurable)
+                                     .replace(QStringLiteral(" %1 songs").arg(measurable.size()),
+                                              QStringLiteral(" %1 songs").arg(songs.size()));
+
+        ScriptedPlatform platform;
+        MainWindowState state;
+        state.resolved.append(songs);
+        CountCommand command(state, platform);
+        command.setBatchInterpreters(interpreters);
+        command.PushButton1_Click();
+        const bool ranSomething = QFile::exists(song("pwned")) || QFile::exists("pwned");
+        QDir::setCurrent(before);
+
+        QVERIFY(platform.errorBoxes().isEmpty());
+        QCOMPARE(state.totalText(), expected);
+        QCOMPARE(platform.plainMessageTexts(),
+                 QStringList{QStringLiteral("Done.\n\nSoX could not measure 3 of the %1 songs:\n")
+                                 .arg(songs.size()) +
+                             damaged.join(u'\n')});
+        QVERIFY(!ranSomething);
+        expectEverythingBackToRest(state, command);
+    }
+
     void songsSoxCannotMeasureAddNothingAndAreNamed() {
         // Should a pipe block the count after all, a writer frees it so the test fails instead
         // of hanging.
@@ -162,17 +231,13 @@ private slots:
         // A song that is there while the batch is written and gone when SoX comes to it.
         const QString vanishing = song("vanishing.mp3");
         QVERIFY(QFile::copy(song("cbr-mono.mp3"), vanishing));
-        const QStringList songs{song("x.mp3"),
-                                song("garbage.mp3"),
-                                song("vbr-mono.mp3"),
-                                song("missing.mp3"),
-                                song("folder.mp3"),
-                                QStringLiteral("/dev/zero"),
-                                song("$(touch pwned) flipped.mp3"),
-                                vanishing,
-                                song("cut.mp3"),
-                                song("cbr-stereo.mp3")};
-        const QStringList unmeasured{songs.mid(0, 2) + songs.mid(3, 6)};
+        const QStringList songs{
+            song("x.mp3"), song("garbage.mp3"), song("vbr-mono.mp3"), song("missing.mp3"),
+            song("folder.mp3"), QStringLiteral("/dev/zero"), song("$(touch pwned) flipped.mp3"),
+            vanishing, song("cut.mp3"), song("cbr-stereo.mp3"),
+            // A NUL would end the batch line inside the quotes.
+            song("nul") + QChar(u'\0') + QStringLiteral("'; touch pwned; '.mp3")};
+        const QStringList unmeasured{songs.mid(0, 2) + songs.mid(3, 6) + songs.mid(10)};
         ScriptedPlatform platform;
         MainWindowState state;
         state.resolved.append(songs);
@@ -189,9 +254,9 @@ private slots:
         QVERIFY(!QFile::exists(song("pwned")) && !QFile::exists(QStringLiteral("pwned")));
         const QString measured = expectedResult({song("vbr-mono.mp3"), song("cbr-stereo.mp3")});
         QCOMPARE(state.totalText(), QString(measured).replace(QStringLiteral(" 2 songs"),
-                                                              QStringLiteral(" 10 songs")));
+                                                              QStringLiteral(" 11 songs")));
         QCOMPARE(platform.plainMessageTexts(),
-                 QStringList{QStringLiteral("Done.\n\nSoX could not measure 8 of the 10 songs:\n") +
+                 QStringList{QStringLiteral("Done.\n\nSoX could not measure 9 of the 11 songs:\n") +
                              unmeasured.join(u'\n')});
         expectEverythingBackToRest(state, command);
     }
@@ -380,6 +445,7 @@ private:
 
     TemporaryCacheHome m_cacheHome;
     QTemporaryDir m_songs;
+    QStringList m_corpus;
     std::unique_ptr<QTemporaryDir> m_temp;
 };
 

@@ -31,6 +31,47 @@ bool hasEnded(pid_t pid) {
     const qsizetype close = line.lastIndexOf(')');
     return close > 0 && line.size() > close + 2 && line.at(close + 2) == 'Z';
 }
+
+// A process as /proc shows it.
+struct ProcessEntry {
+    pid_t pid = 0;
+    pid_t parent = 0;
+    pid_t group = 0;
+    QByteArray command;
+    char state = 0;
+};
+
+QList<ProcessEntry> processes() {
+    QList<ProcessEntry> entries;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& pid : pids) {
+        bool number = false;
+        pid.toInt(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue; // gone meanwhile
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (open < 0 || close < open || fields.size() < 3)
+            continue;
+        entries << ProcessEntry{pid.toInt(), fields.at(1).toInt(), fields.at(2).toInt(),
+                                line.mid(open + 1, close - open - 1), fields.at(0).at(0)};
+    }
+    return entries;
+}
+
+// The processes of a process group that have not ended (zombies have).
+QList<ProcessEntry> liveMembers(pid_t group) {
+    QList<ProcessEntry> members;
+    for (const ProcessEntry& entry : processes())
+        if (entry.group == group && entry.state != 'Z')
+            members << entry;
+    return members;
+}
 } // namespace
 
 class QuitDuringCountTest : public QObject {
@@ -65,28 +106,86 @@ private slots:
         QTRY_VERIFY(hasEnded(child));
     }
 
+    // With one interpreter or several: every process of the run ends with the program, the
+    // count shows nothing and leaves no working file.
+    // The real SoX, or a stand-in that never ends measuring, so a process the close missed
+    // would still be there long after.
+    void quitEndsTheCountWithoutAResult_data() {
+        QTest::addColumn<int>("interpreters");
+        QTest::addColumn<bool>("hangingSox");
+        QTest::newRow("one") << 1 << false;
+        QTest::newRow("three") << 3 << false;
+        QTest::newRow("one, SoX hangs") << 1 << true;
+        QTest::newRow("three, SoX hangs") << 3 << true;
+        QTest::newRow("four, SoX hangs") << 4 << true;
+    }
+
     void quitEndsTheCountWithoutAResult() {
+        QFETCH(int, interpreters);
+        QFETCH(bool, hangingSox);
         QTemporaryDir songs;
         QTemporaryDir temp;
-        QVERIFY(songs.isValid() && temp.isValid());
+        QTemporaryDir bin;
+        QVERIFY(songs.isValid() && temp.isValid() && bin.isValid());
         qputenv("TEMP", QFile::encodeName(temp.path()));
         const QString song = songs.filePath(QStringLiteral("a.mp3"));
         QCOMPARE(QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "8000", "-c", "1", song,
                                                            "synth", "1", "sine", "440"}),
                  0);
+        const QByteArray path = qgetenv("PATH");
+        if (hangingSox) { // after the song is made by the real one
+            const QString standIn = bin.filePath(QStringLiteral("sox"));
+            QVERIFY(writeWholeFile(standIn, "#!/bin/sh\n"
+                                            "[ \"$1\" = --version ] && exit 0\n"
+                                            "sleep 60 &\n"
+                                            "wait\n"));
+            QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::ExeOwner));
+            qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+        }
         // Enough songs to keep SoX busy well past the quit.
         ScriptedPlatform platform;
         MainWindowState state;
         state.resolved.append(QStringList(1000, song));
         state.setTotalText(QStringLiteral("the previous total"));
         CountCommand command(state, platform);
+        command.setBatchInterpreters(interpreters);
         QTimer::singleShot(0, &command, &CountCommand::PushButton1_Click);
-        connect(&state.progress, &ProgressState::textChanged, [](const QString& text) {
-            if (text.contains(QStringLiteral("counting time for")))
-                QTimer::singleShot(200, [] { QCoreApplication::quit(); });
+
+        // Once the batch runs, note its process group (the program's one child, the shell
+        // RunAndWait started, leads it) and the interpreters in it, then close.
+        pid_t group = 0;
+        QList<ProcessEntry> interpretersSeen;
+        QTimer watch;
+        watch.setInterval(20);
+        QElapsedTimer watching;
+        connect(&watch, &QTimer::timeout, [&] {
+            for (const ProcessEntry& entry : processes())
+                if (entry.parent == ::getpid() && entry.command == "sh")
+                    group = entry.pid;
+            interpretersSeen.clear();
+            for (const ProcessEntry& entry : liveMembers(group))
+                if (entry.command == "sh" &&
+                    (interpreters == 1 ? entry.pid == group : entry.parent == group))
+                    interpretersSeen << entry;
+            if (interpretersSeen.size() >= interpreters || watching.elapsed() > 10000) {
+                watch.stop();
+                QCoreApplication::quit();
+            }
+        });
+        connect(&state.progress, &ProgressState::textChanged, [&](const QString& text) {
+            if (text.contains(QStringLiteral("counting time for"))) {
+                watching.start();
+                watch.start();
+            }
         });
         QCoreApplication::exec();
+        qputenv("PATH", path);
 
+        QVERIFY(group > 1);
+        QCOMPARE(interpretersSeen.size(), interpreters);
+        QTRY_VERIFY_WITH_TIMEOUT(liveMembers(group).isEmpty(), 5000);
+        for (const ProcessEntry& interpreter : interpretersSeen)
+            QVERIFY(hasEnded(interpreter.pid));
         QVERIFY(!command.isCounting());
         QVERIFY(platform.messages.isEmpty());   // no "Done.", no error
         QCOMPARE(state.totalText(), QString()); // emptied when the count began, never filled

@@ -1,10 +1,15 @@
-// Times "Start Counting" on many generated MP3 files against running the same batch directly
-// with /bin/sh, alternating the two, and prints the ratio.
+// Times "Start Counting", which shares the batch among one interpreter per usable core, on many
+// generated MP3 files against running the same batch serially with one /bin/sh, alternating the
+// two (and which goes first), and prints the ratio, the ideal (the serial time divided by the
+// cores) and how close the count comes to it, with the load average before and after: the
+// machine may be shared, and other work on it slows the shared run most.
 //
-//   bench_count [songs=2000] [rounds=2]
+//   bench_count [songs=2000] [rounds=3]
 #include "base/MainWindowState.h"
+#include "counting/BatchInterpreters.h"
 #include "counting/BatchLine.h"
 #include "counting/CountCommand.h"
+#include "counting/CountTime.h"
 #include "counting/SongResults.h"
 #include "counting/TextFiles.h"
 #include "counting/ToolStaging.h"
@@ -45,8 +50,16 @@ struct Timed {
     QString result;
 };
 
-// The batch the count would write, run by /bin/sh with nothing of the program around it.
-Timed runBatchDirectly(const QStringList& songs, const QString& folder) {
+QString loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
+}
+
+// The batch the count would write, run with nothing of the program around it: serially by one
+// /bin/sh (run without arguments, it runs every line), or shared as the count shares it.
+Timed runBatchDirectly(const QStringList& songs, const QString& folder, int interpreters = 1) {
     const QString tool = folder + QStringLiteral("/sox");
     const QString durations = folder + QStringLiteral("/rate.txt");
     const QString batch = folder + QStringLiteral("/soxbat.sh");
@@ -59,13 +72,15 @@ Timed runBatchDirectly(const QStringList& songs, const QString& folder) {
 
     QElapsedTimer clock;
     clock.start();
+    const BatchCommand command = BatchRunCommand(batch, interpreters);
     QProcess sh;
-    sh.start(QStringLiteral("/bin/sh"), {batch});
+    sh.start(command.program, command.arguments);
     sh.waitForFinished(-1);
     Timed timed{clock.nsecsElapsed() / 1e9, {}};
     SongResults results(songs.size());
     ReadResultLines(ReadTextLines(durations), results);
-    timed.result = QString::number(results.total(), 'f', 3);
+    BenchPlatform platform;
+    timed.result = strCountTime(results.total(), platform);
     return timed;
 }
 
@@ -92,7 +107,7 @@ Timed runCount(const QStringList& songs) {
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     const int songCount = argc > 1 ? std::atoi(argv[1]) : 2000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 2;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
 
     QTemporaryDir songsFolder;
     QTemporaryDir temp;
@@ -101,20 +116,45 @@ int main(int argc, char* argv[]) {
         fail("no temporary folder");
     qputenv("TEMP", QFile::encodeName(temp.path()));
     const QStringList songs = makeSongs(songsFolder.path(), songCount);
-    std::printf("%d songs of 3 s, %d rounds\n", songCount, rounds);
+    const int interpreters = BatchInterpreterCount(0, songCount);
+    std::printf("%d songs of 3 s, %d rounds, %d usable cores, %d interpreters, load %s\n",
+                songCount, rounds, UsableCores(), interpreters, qPrintable(loadAverage()));
 
     runBatchDirectly(songs, direct.path()); // warms the page cache and the linker's
-    double directTotal = 0;
+    double serialTotal = 0;
+    double sharedTotal = 0;
     double countTotal = 0;
     for (int round = 1; round <= rounds; ++round) {
-        const Timed bare = runBatchDirectly(songs, direct.path());
-        const Timed counted = runCount(songs);
-        std::printf("round %d: /bin/sh batch %.2f s (sum %s), count %.2f s (%s)\n", round,
-                    bare.seconds, qPrintable(bare.result), counted.seconds,
-                    qPrintable(counted.result));
-        directTotal += bare.seconds;
+        Timed serial;
+        Timed shared;
+        Timed counted;
+        if (round % 2) {
+            serial = runBatchDirectly(songs, direct.path());
+            counted = runCount(songs);
+            shared = runBatchDirectly(songs, direct.path(), interpreters);
+        } else {
+            shared = runBatchDirectly(songs, direct.path(), interpreters);
+            counted = runCount(songs);
+            serial = runBatchDirectly(songs, direct.path());
+        }
+        std::printf("round %d: serial /bin/sh batch %.2f s (%s), bare shared batch %.2f s, "
+                    "count %.2f s (%s), count / serial %.3f, load %s\n",
+                    round, serial.seconds, qPrintable(serial.result), shared.seconds,
+                    counted.seconds, qPrintable(counted.result), counted.seconds / serial.seconds,
+                    qPrintable(loadAverage()));
+        if (serial.result != counted.result || shared.result != counted.result)
+            fail("the totals differ");
+        serialTotal += serial.seconds;
+        sharedTotal += shared.seconds;
         countTotal += counted.seconds;
     }
-    std::printf("count / direct = %.3f (target <= 1.10)\n", countTotal / directTotal);
+    const double ideal = serialTotal / UsableCores();
+    std::printf("count / serial = %.3f (target <= 0.60)\n", countTotal / serialTotal);
+    std::printf("ideal = serial / %d cores = %.2f s a round; count = %.2f s a round, %.2f times "
+                "the ideal\n",
+                UsableCores(), ideal / rounds, countTotal / rounds, countTotal / ideal);
+    std::printf("bare shared batch / serial = %.3f (what the count adds: %.2f s a round)\n",
+                sharedTotal / serialTotal, (countTotal - sharedTotal) / rounds);
+    std::printf("load after: %s\n", qPrintable(loadAverage()));
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "counting/BatchLine.h"
 
+#include "base/ErrorTrap.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -10,9 +12,19 @@ QString appendFailure(qsizetype position, const QString& durationPath) {
                .arg(QLatin1String(FailedResultWord)) +
            ShellQuoted(durationPath);
 }
+
+// case $((<position> % ${1:-1})) in "${2:-0}") <command> ;; esac
+QString inShare(qsizetype position, const QString& command) {
+    return QStringLiteral("case $((%1 % ${1:-1})) in \"${2:-0}\") ").arg(position) + command +
+           QStringLiteral(" ;; esac\n");
+}
 } // namespace
 
 QString ShellQuoted(const QString& text) {
+    // /bin/sh ends a line at a NUL, and with it the quotes: the rest would run as commands.
+    if (text.contains(QChar(u'\0')))
+        throw Failure(QStringLiteral("A path holding a NUL character cannot be written into "
+                                     "the batch."));
     QString quoted = text;
     quoted.replace(u'\'', QStringLiteral("'\\''"));
     return u'\'' + quoted + u'\'';
@@ -28,14 +40,18 @@ QString BatchLine(qsizetype position, const QString& toolPath, const QString& so
                   const QString& durationPath) {
     // The assignment's status is SoX's, so a SoX that fails leaves a failure line, not a
     // number of nothing. Its output only ever reaches printf as an argument.
-    return QStringLiteral("d=$(") + ShellQuoted(toolPath) + QStringLiteral(" --i -D ") +
-           ShellQuoted(AbsoluteSongPath(songPath)) + QStringLiteral(") && printf '") +
-           QString::number(position) + QStringLiteral(" %s\\n' \"$d\" >> ") +
-           ShellQuoted(durationPath) + QStringLiteral(" || ") +
-           appendFailure(position, durationPath) + u'\n';
+    // SoX prints a dozen bytes; cutting whatever it printed keeps the result line one write().
+    return inShare(position,
+                   QStringLiteral("d=$(") + ShellQuoted(toolPath) + QStringLiteral(" --i -D ") +
+                       ShellQuoted(AbsoluteSongPath(songPath)) + QStringLiteral(") && printf '") +
+                       QString::number(position) + QStringLiteral(" %.64s\\n' \"$d\" >> ") +
+                       ShellQuoted(durationPath) + QStringLiteral(" || ") +
+                       appendFailure(position, durationPath));
 }
 
-QString SkippedBatchLine(qsizetype position, const QString& songPath, const QString& durationPath) {
-    return QStringLiteral(": not a regular file: ") + ShellQuoted(AbsoluteSongPath(songPath)) +
-           QStringLiteral("; ") + appendFailure(position, durationPath) + u'\n';
+QString SkippedBatchLine(qsizetype position, const QString& durationPath) {
+    // The song's path is left out: it is not needed, and no path is safe for the shell (one
+    // holding a NUL cannot be quoted at all).
+    return inShare(position, QStringLiteral(": not a regular file; ") +
+                                 appendFailure(position, durationPath));
 }

@@ -8,15 +8,26 @@
 //     <position> <what SoX printed>      the song was measured, e.g. "12 215.484082"
 //     <position> failed                  SoX could not measure it (or it was not handed to SoX)
 //
-// A result line is a few dozen bytes written by one printf, so by one write() on a descriptor
-// opened with O_APPEND ("... >> file"): several interpreters appending to one duration file at
-// once can never interleave or lose lines. ReadResultLines (SongResults.h) reads them back.
+// Several interpreters run the batch at once (BatchInterpreters.h), all appending to the one
+// duration file, yet no result line can interleave with another or be lost: each is appended by
+// one printf of /bin/sh (dash) to a descriptor opened with O_APPEND ("... >> file"), and dash
+// hands a printf's output to the system in one write() as long as it fits its 8 KiB output
+// buffer; what SoX printed is cut to 64 bytes, so a result line is at most 86 bytes. For a
+// descriptor opened with O_APPEND the kernel moves to the end of the file and writes those
+// bytes as one step, under the file's lock, for every writer on this machine (local file
+// systems and NFS alike; only writers on other machines could race on NFS). ReadResultLines
+// (SongResults.h) reads the lines back in whatever order they came.
+//
+// Each line runs only in its interpreter's share: wrapped in a guard, it runs when its position
+// modulo the first argument the batch was run with ($1) equals the second ($2). Run without
+// arguments (as "sh soxbat.sh", or one line as "sh -c"), $1 stands for 1 and $2 for 0, so every
+// line runs: the batch file alone is still the whole count.
 
 // The word a result line holds instead of a duration.
 inline constexpr char FailedResultWord[] = "failed";
 
 // The text as one word for /bin/sh that nothing inside it can change: single quotes, with
-// each "'" written as '\''.
+// each "'" written as '\''. A text holding a NUL cannot be one word: a Failure is thrown.
 QString ShellQuoted(const QString& text);
 
 // The path made absolute, so SoX can never read it as an option ("-...") or a command ("|...").
@@ -25,11 +36,11 @@ QString AbsoluteSongPath(const QString& path);
 // The batch line that measures the song at the position (1 to N) in the list: the tool in
 // information mode with the duration option; when it succeeds, "<position> <its output>" is
 // appended to the duration file, otherwise "<position> failed". Every path is quoted; the
-// song's path is made absolute first. Ends with "\n".
+// song's path is made absolute first. Guarded by its share; ends with "\n".
 QString BatchLine(qsizetype position, const QString& toolPath, const QString& songPath,
                   const QString& durationPath);
 
 // The line that stands for a song that is not a regular file (a pipe, a device, a folder, a
 // vanished file): it runs nothing, so the batch cannot block opening it, and only appends
-// "<position> failed" to the duration file. Ends with "\n".
-QString SkippedBatchLine(qsizetype position, const QString& songPath, const QString& durationPath);
+// "<position> failed" to the duration file. Guarded by its share; ends with "\n".
+QString SkippedBatchLine(qsizetype position, const QString& durationPath);

@@ -7,6 +7,7 @@
 #include "base/Platform.h"
 #include "base/StoppableWork.h"
 #include "collection/FileTests.h"
+#include "counting/BatchInterpreters.h"
 #include "counting/BatchLine.h"
 #include "counting/CountTime.h"
 #include "counting/DoneReport.h"
@@ -178,7 +179,7 @@ void CountCommand::writeBatch(ErrorTrap& trap, const QString& sox, const QString
             // measured, anything else adds 0.
             line = CanOpenFile(AbsoluteSongPath(song))
                        ? BatchLine(position, sox, song, durationPath)
-                       : SkippedBatchLine(position, song, durationPath);
+                       : SkippedBatchLine(position, durationPath);
         });
         // Only a song whose tag holds a length frame has more of it read: the audio's first
         // frames, to hold SoX's figure against once it is known.
@@ -254,7 +255,10 @@ bool CountCommand::runBatch(ErrorTrap& trap, const QString& batchPath, qsizetype
         display.barText = m_state.progress.text();
         display.startValue = m_state.progress.value();
         display.itemCount = static_cast<int>(songCount);
-        const int result = RunAndWait(QStringLiteral("/bin/sh"), {batchPath}, display);
+        // One wait for the whole run, however many interpreters share the lines.
+        const BatchCommand command =
+            BatchRunCommand(batchPath, BatchInterpreterCount(m_batchInterpreters, songCount));
+        const int result = RunAndWait(command.program, command.arguments, display);
         if (result < RunInterrupted)
             throw Failure(QStringLiteral("The batch file %1 could not be run.").arg(batchPath));
         ran = result != RunInterrupted;

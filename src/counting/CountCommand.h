@@ -22,6 +22,10 @@ public:
 
     bool isCounting() const { return bCounting; }
 
+    // How many interpreters run the batch side by side; 0, the default, means one per core the
+    // program may use (BatchInterpreters.h).
+    void setBatchInterpreters(int count) { m_batchInterpreters = count; }
+
 public slots:
     void PushButton1_Click();
 
@@ -43,12 +47,14 @@ private:
                                                             const LengthTagReadings& readings,
                                                             const WorkingFiles& files,
                                                             SongResults& results);
-    // Runs the batch and waits for it with the progress display; false when it could not be
-    // started (the error box has said so) or the program is closing and it was stopped.
+    // Runs the batch, its lines shared among the interpreters, and waits for all of them with
+    // the progress display; false when it could not be started (the error box has said so) or
+    // the program is closing and every process of the run was stopped.
     bool runBatch(ErrorTrap& trap, const QString& batchPath, qsizetype songCount);
 
     MainWindowState& m_state;
     Platform& m_platform;
     // True while a count runs; a second click meanwhile does nothing.
     bool bCounting = false;
+    int m_batchInterpreters = 0;
 };

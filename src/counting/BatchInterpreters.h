@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The batch is run by several /bin/sh interpreters side by side, one per core the program may
+// use: nearly all of a line's time is SoX starting up, so one interpreter leaves every other
+// core idle. All of them read the same batch file; each line carries a guard (BatchLine.h) so
+// that interpreter k of K runs only the lines whose position p has p % K == k. The shares
+// interleave, so songs of different lengths spread evenly, and together they cover every line
+// exactly once, whatever the file names hold: the shell itself parses the lines, never a split
+// of the file by physical lines.
+
+// The most interpreters a batch is ever run by: more than this many SoX starting at once only
+// compete for the same cores and disks.
+inline constexpr int MostBatchInterpreters = 32;
+
+// How many cores this process may run on (its CPU affinity); at least 1.
+int UsableCores();
+
+// How many interpreters run a batch of this many lines: the requested number when it is 1 or
+// more, else one per usable core; never more than MostBatchInterpreters nor than the lines,
+// and at least 1.
+int BatchInterpreterCount(int requested, qsizetype lineCount);
+
+// The command that runs the batch with that many interpreters. One interpreter runs the file
+// itself, which then runs every line. More are started in the background by one parent shell
+// that waits for all of them, so whoever runs the command still waits for one process, and
+// killing its process group ends the parent, every interpreter and every SoX they started.
+struct BatchCommand {
+    QString program;
+    QStringList arguments;
+};
+BatchCommand BatchRunCommand(const QString& batchPath, int interpreters);

@@ -1,0 +1,171 @@
+// A batch run by several interpreters at once: how many, and that their shares cover every
+// line exactly once, whatever the file names hold.
+#include "counting/BatchInterpreters.h"
+#include "counting/BatchLine.h"
+#include "counting/RunAndWait.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <sched.h>
+
+namespace {
+QStringList linesOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+} // namespace
+
+class BatchInterpretersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void usableCoresFollowTheAffinity() {
+        // nproc counts the cores of the process's affinity too.
+        QProcess nproc;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("OMP_NUM_THREADS"));
+        environment.remove(QStringLiteral("OMP_THREAD_LIMIT"));
+        nproc.setProcessEnvironment(environment);
+        nproc.start(QStringLiteral("nproc"), {});
+        QVERIFY(nproc.waitForFinished());
+        QCOMPARE(UsableCores(), nproc.readAllStandardOutput().trimmed().toInt());
+
+        // Confined to one core, the process may use one, however many the machine has.
+        cpu_set_t before;
+        QCOMPARE(::sched_getaffinity(0, sizeof before, &before), 0);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int core = 0; core < CPU_SETSIZE; ++core)
+            if (CPU_ISSET(core, &before)) {
+                CPU_SET(core, &one);
+                break;
+            }
+        QCOMPARE(::sched_setaffinity(0, sizeof one, &one), 0);
+        const int confined = UsableCores();
+        QCOMPARE(::sched_setaffinity(0, sizeof before, &before), 0);
+        QCOMPARE(confined, 1);
+    }
+
+    void interpreterCount_data() {
+        QTest::addColumn<int>("requested");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("expected");
+        const int cores = std::min(UsableCores(), MostBatchInterpreters);
+        QTest::newRow("one per core") << 0 << 1000 << cores;
+        QTest::newRow("a negative request is one per core") << -3 << 1000 << cores;
+        QTest::newRow("requested") << 3 << 1000 << 3;
+        QTest::newRow("one requested") << 1 << 1000 << 1;
+        QTest::newRow("no more than the lines") << 4 << 2 << 2;
+        QTest::newRow("one line") << 0 << 1 << 1;
+        QTest::newRow("no line") << 0 << 0 << 1;
+        QTest::newRow("capped") << 500 << 100000 << MostBatchInterpreters;
+    }
+
+    void interpreterCount() {
+        QFETCH(int, requested);
+        QFETCH(int, lines);
+        QFETCH(int, expected);
+        QCOMPARE(BatchInterpreterCount(requested, lines), expected);
+    }
+
+    // A batch of measured and skipped lines, the songs named to look like batch syntax,
+    // run through RunAndWait by 1 to 7 interpreters. A stand-in for SoX reads each song's
+    // position from the song itself and notes which interpreter ran it.
+    void sharesCoverEveryLineOnce_data() {
+        QTest::addColumn<int>("interpreters");
+        for (const int count : {1, 2, 3, 4, 7})
+            QTest::addRow("%d", count) << count;
+    }
+
+    void sharesCoverEveryLineOnce() {
+        QFETCH(int, interpreters);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString tool = folder.filePath(QStringLiteral("sox"));
+        const QString log = folder.filePath(QStringLiteral("log"));
+        // The interpreter runs the tool straight from the subshell of "$(...)", so the tool's
+        // parent is the interpreter whose share the line is in.
+        QVERIFY(writeWholeFile(tool, QStringLiteral("#!/bin/sh\n"
+                                                    "read -r n < \"$3\"\n"
+                                                    "printf '%s %s\\n' \"$PPID\" \"$n\" >> '%1'\n"
+                                                    "echo \"$n.25\"\n")
+                                         .arg(log)
+                                         .toUtf8()));
+        QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::ExeOwner));
+
+        const QStringList names{"plain.mp3",
+                                "two\nlines.mp3",
+                                "it's.mp3",
+                                "$(touch pwned).mp3",
+                                "-n.mp3",
+                                "\n;; esac\ntouch pwned\n.mp3",
+                                "\"${2:-0}\") touch pwned ;;.mp3",
+                                "`touch pwned` & | > x.mp3"};
+        const QString durations = folder.filePath(QStringLiteral("rate.txt"));
+        QString batch;
+        QStringList expected;
+        QStringList measured;
+        const int lineCount = 29;
+        for (int position = 1; position <= lineCount; ++position) {
+            const QString song = folder.filePath(
+                QStringLiteral("%1 %2").arg(position).arg(names.at(position % names.size())));
+            QVERIFY(writeWholeFile(song, QByteArray::number(position) + '\n'));
+            if (position % 5 == 0) {
+                batch += SkippedBatchLine(position, durations);
+                expected << QStringLiteral("%1 failed").arg(position);
+            } else {
+                batch += BatchLine(position, tool, song, durations);
+                expected << QStringLiteral("%1 %1.25").arg(position);
+                measured << QString::number(position);
+            }
+        }
+        const QString batchPath = folder.filePath(QStringLiteral("soxbat.sh"));
+        QVERIFY(writeWholeFile(batchPath, batch.toUtf8()));
+
+        const BatchCommand command = BatchRunCommand(batchPath, interpreters);
+        QCOMPARE(RunAndWait(command.program, command.arguments), 0);
+
+        QStringList results = linesOf(durations);
+        results.sort();
+        expected.sort();
+        QCOMPARE(results, expected);
+
+        // Each measured line ran once, by the interpreter of its share: as many interpreters
+        // as asked for, each running exactly the positions of one remainder.
+        QMap<QString, QStringList> byInterpreter;
+        QStringList ran;
+        for (const QString& line : linesOf(log)) {
+            byInterpreter[line.section(u' ', 0, 0)] << line.section(u' ', 1);
+            ran << line.section(u' ', 1);
+        }
+        std::sort(ran.begin(), ran.end());
+        std::sort(measured.begin(), measured.end());
+        QCOMPARE(ran, measured);
+        QCOMPARE(byInterpreter.size(), interpreters);
+        QSet<int> remainders;
+        for (const QStringList& positions : byInterpreter) {
+            const int remainder = positions.first().toInt() % interpreters;
+            for (const QString& position : positions)
+                QCOMPARE(position.toInt() % interpreters, remainder);
+            remainders << remainder;
+        }
+        QCOMPARE(remainders.size(), interpreters);
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("pwned"))));
+        QVERIFY(!QFile::exists(QStringLiteral("pwned")));
+    }
+};
+
+QTEST_GUILESS_MAIN(BatchInterpretersTest)
+#include "test_batch_interpreters.moc"
