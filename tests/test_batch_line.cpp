@@ -1,6 +1,7 @@
 // The lines of the batch file: their format and the quoting that keeps any file name inert.
 #include "base/ErrorTrap.h"
 #include "counting/BatchLine.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,6 +197,37 @@ private slots:
         QFile written(durations);
         QCOMPARE(written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray(), result);
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("pwned"))));
+    }
+
+    // A batch of only some songs (the others remembered) has positions of one remainder, e.g.
+    // every hundredth song: with share numbers 1, 2, 3 ... the lines still split evenly, and
+    // each result line still names the song's position.
+    void lineRunsInTheShareItIsGiven() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString toolPath = folder.filePath(QStringLiteral("sox"));
+        QVERIFY(writeWholeFile(toolPath, "#!/bin/sh\necho 1.5\n"));
+        QVERIFY(QFile::setPermissions(toolPath, QFile::ReadOwner | QFile::ExeOwner));
+        const QString song = folder.filePath(QStringLiteral("a.mp3"));
+        const QString durations = folder.filePath(QStringLiteral("rate.txt"));
+        const QString batch = folder.filePath(QStringLiteral("soxbat.sh"));
+        QVERIFY(writeWholeFile(batch, (BatchLine(100, toolPath, song, durations, 1) +
+                                       SkippedBatchLine(200, durations, 2) +
+                                       BatchLine(300, toolPath, song, durations, 3) +
+                                       BatchLine(400, toolPath, song, durations, 4))
+                                          .toUtf8()));
+        QStringList byShare;
+        for (const char* share : {"0", "1"}) {
+            QFile::remove(durations);
+            QProcess sh;
+            sh.start(QStringLiteral("/bin/sh"), {batch, "2", share});
+            QVERIFY(sh.waitForFinished());
+            QCOMPARE(sh.exitCode(), 0);
+            QFile written(durations);
+            byShare << (written.open(QIODevice::ReadOnly) ? QString::fromUtf8(written.readAll())
+                                                          : QString());
+        }
+        QCOMPARE(byShare, (QStringList{"200 failed\n400 1.5\n", "100 1.5\n300 1.5\n"}));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "support/EventPasses.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"
+#include "support/TemporaryCacheHome.h"
 #include "support/TemporaryConfigHome.h"
 #include "ui/Form1.h"
 
@@ -48,6 +49,7 @@ private slots:
 
     void init() {
         m_config.clear();
+        m_cacheHome.renew();
         m_temp.reset(new QTemporaryDir);
         QVERIFY(m_temp->isValid());
         qputenv("TEMP", QFile::encodeName(m_temp->path()));
@@ -149,6 +151,7 @@ private slots:
 
 private:
     TemporaryConfigHome m_config;
+    TemporaryCacheHome m_cacheHome; // the count must never find its songs remembered
     TempTree m_tree;
     QStringList m_songs;
     std::unique_ptr<QTemporaryDir> m_temp;

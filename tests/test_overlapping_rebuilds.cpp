@@ -10,6 +10,7 @@
 #include "support/EventPasses.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"
+#include "support/TemporaryCacheHome.h"
 #include "support/TemporaryConfigHome.h"
 #include "ui/Form1.h"
 
@@ -195,6 +196,7 @@ private slots:
         const QStringList songs = m_tree.paths({"one/a.mp3", "one/b.mp3", "one/sub1/c.mp3"});
         const QString expected = expectedResult(songs);
         for (int pass : {1, 4, 9}) {
+            m_cacheHome.renew(); // each count measures with SoX
             Window window({}, {m_tree.path("one/")});
             bool rebuilding = true;
             bool pressedMidway = false;
@@ -295,6 +297,7 @@ private:
     }
 
     TemporaryConfigHome m_config;
+    TemporaryCacheHome m_cacheHome;
     TempTree m_tree;
     QTemporaryDir m_temp;
 };

@@ -13,9 +13,9 @@ QString appendFailure(qsizetype position, const QString& durationPath) {
            ShellQuoted(durationPath);
 }
 
-// case $((<position> % ${1:-1})) in "${2:-0}") <command> ;; esac
-QString inShare(qsizetype position, const QString& command) {
-    return QStringLiteral("case $((%1 % ${1:-1})) in \"${2:-0}\") ").arg(position) + command +
+// case $((<share> % ${1:-1})) in "${2:-0}") <command> ;; esac
+QString inShare(qsizetype share, const QString& command) {
+    return QStringLiteral("case $((%1 % ${1:-1})) in \"${2:-0}\") ").arg(share) + command +
            QStringLiteral(" ;; esac\n");
 }
 } // namespace
@@ -37,11 +37,11 @@ QString AbsoluteSongPath(const QString& path) {
 }
 
 QString BatchLine(qsizetype position, const QString& toolPath, const QString& songPath,
-                  const QString& durationPath) {
+                  const QString& durationPath, std::optional<qsizetype> share) {
     // The assignment's status is SoX's, so a SoX that fails leaves a failure line, not a
     // number of nothing. Its output only ever reaches printf as an argument.
     // SoX prints a dozen bytes; cutting whatever it printed keeps the result line one write().
-    return inShare(position,
+    return inShare(share.value_or(position),
                    QStringLiteral("d=$(") + ShellQuoted(toolPath) + QStringLiteral(" --i -D ") +
                        ShellQuoted(AbsoluteSongPath(songPath)) + QStringLiteral(") && printf '") +
                        QString::number(position) + QStringLiteral(" %.64s\\n' \"$d\" >> ") +
@@ -49,9 +49,10 @@ QString BatchLine(qsizetype position, const QString& toolPath, const QString& so
                        appendFailure(position, durationPath));
 }
 
-QString SkippedBatchLine(qsizetype position, const QString& durationPath) {
+QString SkippedBatchLine(qsizetype position, const QString& durationPath,
+                         std::optional<qsizetype> share) {
     // The song's path is left out: it is not needed, and no path is safe for the shell (one
     // holding a NUL cannot be quoted at all).
-    return inShare(position, QStringLiteral(": not a regular file; ") +
-                                 appendFailure(position, durationPath));
+    return inShare(share.value_or(position), QStringLiteral(": not a regular file; ") +
+                                                 appendFailure(position, durationPath));
 }

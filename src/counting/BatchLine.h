@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The batch file holds one line per song. Each line appends exactly one result line to the
 // duration file, naming the song by its position in the list, never by its path:
 //
@@ -18,10 +20,12 @@
 // systems and NFS alike; only writers on other machines could race on NFS). ReadResultLines
 // (SongResults.h) reads the lines back in whatever order they came.
 //
-// Each line runs only in its interpreter's share: wrapped in a guard, it runs when its position
-// modulo the first argument the batch was run with ($1) equals the second ($2). Run without
-// arguments (as "sh soxbat.sh", or one line as "sh -c"), $1 stands for 1 and $2 for 0, so every
-// line runs: the batch file alone is still the whole count.
+// Each line runs only in its interpreter's share: wrapped in a guard, it runs when its share
+// number modulo the first argument the batch was run with ($1) equals the second ($2). The share
+// number is the song's position unless given; the count gives each line's number in the batch,
+// so a batch of only some of the songs (the others remembered) still spreads evenly. Run
+// without arguments (as "sh soxbat.sh", or one line as "sh -c"), $1 stands for 1 and $2 for 0,
+// so every line runs: the batch file alone is still the whole count.
 
 // The word a result line holds instead of a duration.
 inline constexpr char FailedResultWord[] = "failed";
@@ -38,9 +42,10 @@ QString AbsoluteSongPath(const QString& path);
 // appended to the duration file, otherwise "<position> failed". Every path is quoted; the
 // song's path is made absolute first. Guarded by its share; ends with "\n".
 QString BatchLine(qsizetype position, const QString& toolPath, const QString& songPath,
-                  const QString& durationPath);
+                  const QString& durationPath, std::optional<qsizetype> share = std::nullopt);
 
 // The line that stands for a song that is not a regular file (a pipe, a device, a folder, a
 // vanished file): it runs nothing, so the batch cannot block opening it, and only appends
 // "<position> failed" to the duration file. Guarded by its share; ends with "\n".
-QString SkippedBatchLine(qsizetype position, const QString& durationPath);
+QString SkippedBatchLine(qsizetype position, const QString& durationPath,
+                         std::optional<qsizetype> share = std::nullopt);

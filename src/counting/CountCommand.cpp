@@ -178,8 +178,8 @@ void CountCommand::writeBatch(ErrorTrap& trap, const QString& sox, const QString
             // SoX could block for good opening a pipe or a device: only regular files are
             // measured, anything else adds 0.
             line = CanOpenFile(AbsoluteSongPath(song))
-                       ? BatchLine(position, sox, song, durationPath)
-                       : SkippedBatchLine(position, durationPath);
+                       ? BatchLine(position, sox, song, durationPath, i)
+                       : SkippedBatchLine(position, durationPath, i);
         });
         // Only a song whose tag holds a length frame has more of it read: the audio's first
         // frames, to hold SoX's figure against once it is known.
