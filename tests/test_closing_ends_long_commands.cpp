@@ -99,7 +99,9 @@ private slots:
             break;
         }
         case Command::Count:
-            state.resolved.append(m_songs);
+            // Enough songs that writing their batch lines alone lasts well over a second.
+            for (int i = 0; i < 30; ++i)
+                state.resolved.append(m_songs);
             start = [&] { form.PushButton1->click(); };
             break;
         }
@@ -109,13 +111,24 @@ private slots:
         QElapsedTimer sinceClose;
         // The close comes as the close box or a session's end would: from outside, while the
         // command lets events run, a little after it began.
-        atEventPass(1, start);
-        QTimer::singleShot(25, [&] {
+        const auto closeWindow = [&] {
+            if (sinceClose.isValid())
+                return;
             filesAtClose = state.files.texts();
             foldersAtClose = state.folders.texts();
             sinceClose.start();
             form.close();
-        });
+        };
+        atEventPass(1, start);
+        if (command == Command::Count) {
+            // While the batch is being written, the longest part before SoX runs.
+            connect(&state.progress, &ProgressState::textChanged, &form, [&](const QString& text) {
+                if (text.startsWith(QStringLiteral("Processing: ")))
+                    QTimer::singleShot(0, closeWindow);
+            });
+        } else {
+            QTimer::singleShot(25, closeWindow);
+        }
         QCoreApplication::exec();
         const qint64 stopTime = sinceClose.elapsed();
 

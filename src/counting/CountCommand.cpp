@@ -105,8 +105,9 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
         trap.step(150, [&] { RemoveFile(durationPath); });
         trap.step(152, [&] { RemoveFile(batchPath); });
         LengthTagReadings readings(songCount);
-        writeBatch(trap, sox, songs, positions, batchPath, durationPath, &readings);
-        const bool ran = runBatch(trap, batchPath, positions.size());
+        const bool ran =
+            writeBatch(trap, sox, songs, positions, batchPath, durationPath, &readings) &&
+            runBatch(trap, batchPath, positions.size());
         trap.step(180, [&] { RemoveFile(batchPath); });
         // A batch stopped half-way by the program closing, or one that never started, leaves
         // no total of anything.
@@ -157,12 +158,22 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
         });
 }
 
-void CountCommand::writeBatch(ErrorTrap& trap, const QString& sox, const QStringList& songs,
+bool CountCommand::writeBatch(ErrorTrap& trap, const QString& sox, const QStringList& songs,
                               const QList<qsizetype>& positions, const QString& batchPath,
                               const QString& durationPath, LengthTagReadings* readings) {
+    // Closing the window stops the writing at the next song: a batch of 50,000 lines would
+    // otherwise keep the program alive for seconds after its window is gone.
+    return RunStoppable(WorkKind::Command, [&] {
+        writeBatchLines(trap, sox, songs, positions, batchPath, durationPath, readings);
+    });
+}
+
+void CountCommand::writeBatchLines(ErrorTrap& trap, const QString& sox, const QStringList& songs,
+                                   const QList<qsizetype>& positions, const QString& batchPath,
+                                   const QString& durationPath, LengthTagReadings* readings) {
     const qsizetype lineCount = positions.size();
     for (qsizetype i = 1; i <= lineCount; ++i) { // step 154
-        trap.step(156, [] { QCoreApplication::processEvents(); });
+        trap.step(156, [] { LetEventsRun(); });
         const qsizetype position = positions.at(i - 1);
         QString song;
         trap.step(158, [&] { song = songs.at(position - 1); });
@@ -228,8 +239,8 @@ CountCommand::measureAudioOfLyingTags(ErrorTrap& trap, const QString& sox, const
 
     const QString batchPath = files.batchPath();
     const QString durationPath = files.durationPath();
-    writeBatch(trap, sox, copies, copied, batchPath, durationPath);
-    const bool ran = runBatch(trap, batchPath, copied.size());
+    const bool ran = writeBatch(trap, sox, copies, copied, batchPath, durationPath) &&
+                     runBatch(trap, batchPath, copied.size());
     trap.step(188, [&] { RemoveFile(batchPath); });
     if (!ran)
         return std::nullopt;

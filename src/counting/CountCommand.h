@@ -35,9 +35,13 @@ private:
     void countSongs(ErrorTrap& trap, const QStringList& songs);
     // Writes one batch line for each of the songs at these positions (1 to N), in that order,
     // run by the given SoX program. With `readings`, also reads each song's length tag into it.
-    void writeBatch(ErrorTrap& trap, const QString& sox, const QStringList& songs,
+    // False when the program began to close meanwhile: the writing stopped half-way.
+    bool writeBatch(ErrorTrap& trap, const QString& sox, const QStringList& songs,
                     const QList<qsizetype>& positions, const QString& batchPath,
                     const QString& durationPath, LengthTagReadings* readings = nullptr);
+    void writeBatchLines(ErrorTrap& trap, const QString& sox, const QStringList& songs,
+                         const QList<qsizetype>& positions, const QString& batchPath,
+                         const QString& durationPath, LengthTagReadings* readings);
     // Measures again, as private copies without their length frame, the songs whose SoX figure
     // is not their audio's length, and lets those figures decide (LyingLengthTags.h). Returns
     // the liars' positions; nothing when the program is closing and the batch was stopped, or
