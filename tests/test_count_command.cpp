@@ -4,6 +4,7 @@
 #include "counting/CountCommand.h"
 #include "counting/CountTime.h"
 #include "counting/WorkingFiles.h"
+#include "support/RunSox.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryCacheHome.h"
 #include "support/TestFiles.h"
@@ -23,15 +24,6 @@
 #include <unistd.h>
 
 namespace {
-QByteArray runSox(const QStringList& arguments) {
-    QProcess sox;
-    sox.start(QStringLiteral("sox"), arguments);
-    if (!sox.waitForFinished(60000) || sox.exitCode() != 0)
-        qFatal("sox %s failed: %s", qPrintable(arguments.join(u' ')),
-               sox.readAllStandardError().constData());
-    return sox.readAllStandardOutput();
-}
-
 // The result text a count of these songs must give, from SoX's own figure for each.
 QString expectedResult(const QStringList& songs) {
     double total = 0;

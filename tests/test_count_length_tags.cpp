@@ -7,6 +7,7 @@
 #include "counting/LyingLengthTags.h"
 #include "support/Id3v2Tag.h"
 #include "support/Mp3Frames.h"
+#include "support/RunSox.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryCacheHome.h"
 #include "support/TestFiles.h"
@@ -25,15 +26,6 @@
 #include <cmath>
 
 namespace {
-QByteArray runSox(const QStringList& arguments) {
-    QProcess sox;
-    sox.start(QStringLiteral("sox"), arguments);
-    if (!sox.waitForFinished(60000) || sox.exitCode() != 0)
-        qFatal("sox %s failed: %s", qPrintable(arguments.join(u' ')),
-               sox.readAllStandardError().constData());
-    return sox.readAllStandardOutput().trimmed();
-}
-
 double soxSeconds(const QString& song) {
     return runSox({"--i", "-D", song}).toDouble();
 }

@@ -6,6 +6,7 @@
 #include "counting/LengthTag.h"
 #include "support/Id3v2Tag.h"
 #include "support/Mp3Frames.h"
+#include "support/RunSox.h"
 #include "support/TestFiles.h"
 
 #include <QCryptographicHash>
@@ -27,15 +28,6 @@
 #include <unistd.h>
 
 namespace {
-QByteArray runSox(const QStringList& arguments) {
-    QProcess sox;
-    sox.start(QStringLiteral("sox"), arguments);
-    if (!sox.waitForFinished(60000) || sox.exitCode() != 0)
-        qFatal("sox %s failed: %s", qPrintable(arguments.join(u' ')),
-               sox.readAllStandardError().constData());
-    return sox.readAllStandardOutput().trimmed();
-}
-
 // What SoX's information mode says the song lasts, as it prints it.
 QByteArray soxDuration(const QString& song) {
     return runSox({"--i", "-D", song});

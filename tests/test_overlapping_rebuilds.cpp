@@ -8,6 +8,7 @@
 #include "base/SettingsStore.h"
 #include "counting/CountTime.h"
 #include "support/EventPasses.h"
+#include "support/RunSox.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"
 #include "support/TemporaryCacheHome.h"
@@ -21,15 +22,6 @@
 #include <QTimer>
 
 namespace {
-QByteArray runSox(const QStringList& arguments) {
-    QProcess sox;
-    sox.start(QStringLiteral("sox"), arguments);
-    if (!sox.waitForFinished(60000) || sox.exitCode() != 0)
-        qFatal("sox %s failed: %s", qPrintable(arguments.join(u' ')),
-               sox.readAllStandardError().constData());
-    return sox.readAllStandardOutput();
-}
-
 // What each case does in the middle of the rebuild.
 enum class Interruption {
     ClearFoldersList,
