@@ -3,25 +3,11 @@
 // lines formats as a clock text or fails with "Overflow", never with undefined behaviour.
 #include "FuzzInput.h"
 
-#include "base/Platform.h"
+#include "base/SilentPlatform.h"
 #include "counting/CountTime.h"
 #include "counting/SongResults.h"
 
 #include <cmath>
-
-namespace {
-// The count's formatting reports an overflow in an error box; here it is only swallowed.
-class QuietPlatform : public Platform {
-public:
-    MessageAnswer showMessage(const MessageRequest&) override { return MessageAnswer::Ok; }
-    QStringList chooseFilesToOpen(const FileDialogRequest&) override { return {}; }
-    QString chooseFileToSave(const FileDialogRequest&) override { return {}; }
-    QString browseForFolder(const QString&, const QString&) override { return {}; }
-    bool openUrl(const QUrl&) override { return false; }
-    bool clearClipboard() override { return false; }
-    bool setClipboardText(const QString&) override { return false; }
-};
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Line ends as the reader splits them; a stray NUL stays inside its line.
@@ -35,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SongResults results(8); // a list of eight songs: positions 1 to 8 count, others do not
     ReadResultLines(lines, results);
-    QuietPlatform platform;
+    SilentPlatform platform; // an overflow is reported in an error box; here it is swallowed
     strCountTime(results.total(), platform);
     return 0;
 }

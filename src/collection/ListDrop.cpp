@@ -4,6 +4,7 @@
 #include "base/MainWindowState.h"
 #include "base/PeriodicYield.h"
 #include "base/Platform.h"
+#include "base/SilentPlatform.h"
 #include "base/StoppableWork.h"
 #include "collection/FileTests.h"
 #include "collection/FolderSystem.h"
@@ -12,19 +13,6 @@
 #include "collection/WorkListFiles.h"
 
 namespace {
-
-// The drop handlers have no error box of their own: what fails while a dropped folder is read
-// (it vanished, it cannot be listed) just gives nothing from it. The folder walk keeps its own.
-class SilentPlatform : public Platform {
-public:
-    MessageAnswer showMessage(const MessageRequest&) override { return MessageAnswer::Ok; }
-    QStringList chooseFilesToOpen(const FileDialogRequest&) override { return {}; }
-    QString chooseFileToSave(const FileDialogRequest&) override { return {}; }
-    QString browseForFolder(const QString&, const QString&) override { return {}; }
-    bool openUrl(const QUrl&) override { return false; }
-    bool clearClipboard() override { return false; }
-    bool setClipboardText(const QString&) override { return false; }
-};
 
 // Dropped files are appended in batches; every few milliseconds the batch goes into the list
 // and pending window events run, so a drop of thousands of files leaves the window responsive.
@@ -50,6 +38,9 @@ private:
 
 void appendDroppedPaths(PathListModel& target, Platform& platform, const QStringList& paths,
                         FolderSystem& folderSystem, bool requireCanOpenFile) {
+    // The drop handlers have no error box of their own: what fails while a dropped folder is
+    // read (it vanished, it cannot be listed) just gives nothing from it. The folder walk keeps
+    // its own.
     SilentPlatform silent;
     ErrorTrap quietTrap(silent, QString());
     WorkListFileScan scan;
