@@ -8,13 +8,17 @@
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
 #include "base/PathListModel.h"
+#include "base/PeriodicYield.h"
 #include "base/Platform.h"
 #include "base/SettingsStore.h"
 #include "base/StoppableWork.h"
 #include "collection/FileTests.h"
 #include "collection/ListResolution.h"
 
+#include <QSet>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 constexpr char16_t SampleSeparator = u'|';
@@ -45,9 +49,29 @@ void LoadSampleFiles(PathListModel& list, Platform& platform, const SettingsStor
     const QString stored =
         settings.read(QLatin1String(SettingsKey::SampleSnapshot), QStringLiteral("False"));
     const QString recorded = ShiftDecode(stored, QLatin1String(SampleListKey));
-    for (const QString& path : splitAtSeparator(recorded, SampleSeparator))
-        if (FileExists(path) && !ListHasText(list, path))
-            list.append(path);
+    // A recorded list may hold thousands of paths: they go into the list in batches, the test
+    // for a path already there is a set lookup rather than a pass over the list, and window
+    // events run now and then (another command may change the list meanwhile, so the set is
+    // taken afresh after each yield).
+    PeriodicYield yield;
+    QStringList found;
+    const auto listedTexts = [&list] {
+        const QStringList& texts = list.texts();
+        return QSet<QString>(texts.begin(), texts.end());
+    };
+    QSet<QString> listed = listedTexts();
+    for (const QString& path : splitAtSeparator(recorded, SampleSeparator)) {
+        if (yield.isDue()) {
+            list.append(std::exchange(found, {}));
+            yield.yieldNow();
+            listed = listedTexts();
+        }
+        if (FileExists(path) && !listed.contains(path)) {
+            found.append(path);
+            listed.insert(path);
+        }
+    }
+    list.append(found);
 
     const MessageAnswer answer = platform.message(
         QStringLiteral("Would you like this software to open the folder where these sample files "
