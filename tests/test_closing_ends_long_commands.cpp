@@ -26,6 +26,7 @@
 namespace {
 constexpr int Folders = 3000;
 constexpr int SongsPerFolder = 2;
+constexpr int SampleSongs = 1000;
 
 enum class Command { RebuildWalk, AddAllScan, DropOfALargeFolder, SampleList, Count };
 } // namespace
@@ -93,8 +94,11 @@ private slots:
             break;
         case Command::SampleList: {
             SettingsStore settings;
-            settings.write(QStringLiteral("Snapshot"), ShiftEncode(joinSeparatedBy(m_songs, u'|'),
-                                                                   QLatin1String(SampleListKey)));
+            // Unscrambled a character at a time with a yield each, a thousand paths take long
+            // enough; more would only slow down saving the settings file, which holds them too.
+            settings.write(QStringLiteral("Snapshot"),
+                           ShiftEncode(joinSeparatedBy(m_songs.mid(0, SampleSongs), u'|'),
+                                       QLatin1String(SampleListKey)));
             start = [&] { form.PushButton3->click(); };
             break;
         }
@@ -148,8 +152,10 @@ private slots:
             break;
         case Command::AddAllScan:
         case Command::DropOfALargeFolder:
-        case Command::SampleList:
             QVERIFY(state.files.count() < m_songs.size());
+            break;
+        case Command::SampleList:
+            QVERIFY(state.files.count() < SampleSongs);
             break;
         case Command::Count:
             QCOMPARE(state.totalText(), QString());
