@@ -43,15 +43,8 @@ bool isPseudoMagic(unsigned long type) {
 }
 
 // devtmpfs reports the tmpfs magic number; only the mount table tells it from an ordinary
-// tmpfs such as /tmp. The answer per device is kept, so the table is read once per device.
+// tmpfs such as /tmp. Asked once per device: isOnPseudoFileSystem keeps the answer.
 bool isDevtmpfsDevice(dev_t device) {
-    static QMutex mutex;
-    static QHash<dev_t, bool> known;
-    QMutexLocker lock(&mutex);
-    const auto cached = known.constFind(device);
-    if (cached != known.cend())
-        return *cached;
-
     bool devtmpfs = false;
     QFile table(QStringLiteral("/proc/self/mountinfo"));
     if (table.open(QIODevice::ReadOnly)) {
@@ -68,7 +61,6 @@ bool isDevtmpfsDevice(dev_t device) {
             break;
         }
     }
-    known.insert(device, devtmpfs);
     return devtmpfs;
 }
 } // namespace

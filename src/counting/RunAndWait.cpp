@@ -1,21 +1,18 @@
 #include "counting/RunAndWait.h"
 
 #include "base/MainWindowState.h"
+#include "counting/ProcessGroup.h"
 
-#include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
-#include <signal.h>
-#include <unistd.h>
 
 namespace {
 constexpr int PollIntervalMs = 100;
 constexpr int FirstCounterPoll = 50;
 constexpr int PollsPerValueStep = 150;
-constexpr int ProcessFinished = 1; // the wait loop's exit code when the process has ended
 
 // Rounds half to even, the rounding the bar's arithmetic has always used.
 double roundHalfEven(double value) {
@@ -53,25 +50,16 @@ PollDisplay DisplayAtPoll(int poll, const QString& barText, std::optional<int> s
 
 int RunAndWait(const QString& program, const QStringList& arguments, const WaitDisplay& display) {
     QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
     // A group of its own, so the batch and every SoX it started can be ended together.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    process.start();
+    StartInOwnGroup(process, program, arguments);
     if (!process.waitForStarted(-1))
         return RunStartFailed + static_cast<int>(process.error());
-    const auto group = static_cast<pid_t>(process.processId());
 
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, [&loop] { loop.exit(ProcessFinished); });
     QTimer poll;
     poll.setInterval(PollIntervalMs);
     int polls = 0;
     if (display.bar) {
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
             const PollDisplay shown =
                 DisplayAtPoll(++polls, display.barText, display.startValue, display.itemCount);
             if (shown.text)
@@ -81,21 +69,12 @@ int RunAndWait(const QString& program, const QStringList& arguments, const WaitD
         });
     }
     poll.start();
-
-    // Any other end of the loop is the application quitting (which ends every event loop, and
-    // makes new ones return at once): the batch must not outlive the program.
-    const bool finished = process.state() == QProcess::NotRunning || loop.exec() == ProcessFinished;
+    const bool finished = WaitLettingEventsRun(process);
     poll.stop();
     int result = RunInterrupted;
-    if (finished) {
-        process.waitForFinished(-1); // reaps it; it has already ended
+    if (finished)
         result =
             process.exitStatus() == QProcess::NormalExit ? process.exitCode() : RunEndedBySignal;
-    } else {
-        if (group > 1) // never 0: kill(-0) would end this program's own group
-            ::kill(-group, SIGKILL);
-        process.waitForFinished(-1);
-    }
 
     if (display.bar)
         display.bar->setText(display.barText.isEmpty() ? QStringLiteral("Progress Bar")

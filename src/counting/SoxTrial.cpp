@@ -1,41 +1,20 @@
 #include "counting/SoxTrial.h"
 
 #include "base/ErrorTrap.h"
+#include "counting/ProcessGroup.h"
 
-#include <QEventLoop>
 #include <QProcess>
-
-#include <signal.h>
-#include <unistd.h>
-
-namespace {
-constexpr int ProcessFinished = 1; // the wait loop's exit code when the program has ended
-} // namespace
 
 SoxTrial TrySox(const QString& program) {
     QProcess process;
-    process.setProgram(program);
-    process.setArguments({QStringLiteral("--version")});
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
     // A group of its own, so a stand-in script and what it started end together.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    process.start();
+    StartInOwnGroup(process, program, {QStringLiteral("--version")});
     if (!process.waitForStarted(-1))
         return {SoxTrial::Fails,
                 QStringLiteral("could not be started (%1)").arg(process.errorString())};
-
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, [&loop] { loop.exit(ProcessFinished); });
-    // Any other end of the loop is the application quitting: the trial must not outlive it.
-    if (process.state() != QProcess::NotRunning && loop.exec() != ProcessFinished) {
-        if (const auto group = static_cast<pid_t>(process.processId()); group > 1)
-            ::kill(-group, SIGKILL);
-        process.waitForFinished(-1);
+    // The trial must not outlive a program that is quitting.
+    if (!WaitLettingEventsRun(process))
         return {SoxTrial::Interrupted, {}};
-    }
-    process.waitForFinished(-1); // reaps it; it has already ended
     if (process.exitStatus() != QProcess::NormalExit)
         return {SoxTrial::Fails, QStringLiteral("crashed")};
     if (process.exitCode() != 0)
