@@ -118,9 +118,10 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
                 trap.step(184, [&] { ReadResultLines(lines, results); });
             }
             if (complete) {
-                const QList<qsizetype> doubted = SongsToMeasureAgain(results, readings);
+                QList<qsizetype> doubted;
+                trap.step(185, [&] { doubted = SongsToMeasureAgain(results, readings); });
                 const std::optional<QList<qsizetype>> liars =
-                    measureAudioOfLyingTags(trap, sox, songs, readings, *files, results);
+                    measureAudioOfLyingTags(trap, sox, songs, doubted, *files, results);
                 complete = liars.has_value();
                 if (liars)
                     SettleRememberedLengthTags(remembered, doubted, *liars);
@@ -206,10 +207,8 @@ void CountCommand::writeBatchLines(ErrorTrap& trap, const QString& sox, const QS
 
 std::optional<QList<qsizetype>>
 CountCommand::measureAudioOfLyingTags(ErrorTrap& trap, const QString& sox, const QStringList& songs,
-                                      const LengthTagReadings& readings, const WorkingFiles& files,
+                                      const QList<qsizetype>& again, const WorkingFiles& files,
                                       SongResults& results) {
-    QList<qsizetype> again;
-    trap.step(185, [&] { again = SongsToMeasureAgain(results, readings); });
     if (again.isEmpty())
         return QList<qsizetype>();
 

@@ -42,13 +42,14 @@ private:
     void writeBatchLines(ErrorTrap& trap, const QString& sox, const QStringList& songs,
                          const QList<qsizetype>& positions, const QString& batchPath,
                          const QString& durationPath, LengthTagReadings* readings);
-    // Measures again, as private copies without their length frame, the songs whose SoX figure
-    // is not their audio's length, and lets those figures decide (LyingLengthTags.h). Returns
+    // Measures again, as private copies without their length frame, the songs at `again` (their
+    // SoX figure is not their audio's length), and lets those figures decide
+    // (LyingLengthTags.h). Returns
     // the liars' positions; nothing when the program is closing and the batch was stopped, or
     // it could not be started, which leaves no total.
     std::optional<QList<qsizetype>> measureAudioOfLyingTags(ErrorTrap& trap, const QString& sox,
                                                             const QStringList& songs,
-                                                            const LengthTagReadings& readings,
+                                                            const QList<qsizetype>& again,
                                                             const WorkingFiles& files,
                                                             SongResults& results);
     // Runs the batch, its lines shared among the interpreters, and waits for all of them with
