@@ -4,8 +4,8 @@
 #include "FuzzInput.h"
 
 #include "base/SilentPlatform.h"
-#include "counting/CountTime.h"
-#include "counting/SongResults.h"
+#include "counting/results/CountTime.h"
+#include "counting/results/SongResults.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // carries is sent again as the same paths.
 #include "FuzzInput.h"
 
-#include "app/HandOverMessage.h"
+#include "app/single_window/HandOverMessage.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 // Any bytes as a song for the length tag reader and for the removal of the length frame: no
 // input may crash, hang or throw, a length found is a real length, and a song the frame was
 // taken out of holds no length frame any more.
-#include "counting/FramelessCopy.h"
-#include "counting/LengthTag.h"
+#include "counting/tags/FramelessCopy.h"
+#include "counting/tags/LengthTag.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 // A batch run by several interpreters at once: how many, and that their shares cover every
 // line exactly once, whatever the file names hold.
-#include "counting/BatchInterpreters.h"
-#include "counting/BatchLine.h"
-#include "counting/RunAndWait.h"
+#include "counting/batch/BatchInterpreters.h"
+#include "counting/batch/BatchLine.h"
+#include "counting/batch/RunAndWait.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The lines of the batch file: their format and the quoting that keeps any file name inert.
 #include "base/ErrorTrap.h"
-#include "counting/BatchLine.h"
+#include "counting/batch/BatchLine.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -15,7 +15,7 @@
 #include "support/TempTree.h"
 #include "support/TemporaryCacheHome.h"
 #include "support/TemporaryConfigHome.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QDir>
 #include <QElapsedTimer>

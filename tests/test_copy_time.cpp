@@ -3,7 +3,7 @@
 #include "base/MainWindowState.h"
 #include "export/CopyTimeCommand.h"
 #include "support/ScriptedPlatform.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -2,13 +2,13 @@
 #include "base/ApplicationTitle.h"
 #include "base/MainWindowState.h"
 #include "counting/CountCommand.h"
-#include "counting/CountTime.h"
-#include "counting/WorkingFiles.h"
+#include "counting/results/CountTime.h"
+#include "counting/batch/WorkingFiles.h"
 #include "support/RunSox.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryCacheHome.h"
 #include "support/TestFiles.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // are only ever read.
 #include "base/MainWindowState.h"
 #include "counting/CountCommand.h"
-#include "counting/CountTime.h"
-#include "counting/LyingLengthTags.h"
+#include "counting/results/CountTime.h"
+#include "counting/tags/LyingLengthTags.h"
 #include "support/Id3v2Tag.h"
 #include "support/Mp3Frames.h"
 #include "support/RunSox.h"

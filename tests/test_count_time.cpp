@@ -1,5 +1,5 @@
 // The clock and worded forms of a total.
-#include "counting/CountTime.h"
+#include "counting/results/CountTime.h"
 #include "support/ScriptedPlatform.h"
 
 #include <QTest>

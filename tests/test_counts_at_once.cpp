@@ -1,7 +1,7 @@
 // Several copies of the program counting at once in one temporary folder: each has working
 // files of its own, gives the total of its own songs and removes only what it made. A slow
 // stand-in for SoX on PATH keeps the counts running side by side.
-#include "counting/CountTime.h"
+#include "counting/results/CountTime.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryCacheHome.h"
 #include "support/TestFiles.h"

@@ -1,7 +1,7 @@
 // The cache of measured durations: when it trusts a row, what it does with a database that is
 // not fit to use, two copies of the program at once, and the privacy of its files.
-#include "counting/CacheFolder.h"
-#include "counting/DurationCache.h"
+#include "counting/cache/CacheFolder.h"
+#include "counting/cache/DurationCache.h"
 #include "support/FileChanges.h"
 #include "support/TempTree.h"
 #include "support/TestFiles.h"

@@ -1,5 +1,5 @@
 // Reading the number a line of the duration file begins with.
-#include "counting/DurationNumber.h"
+#include "counting/results/DurationNumber.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The small file-system tests: listing a folder's files, attribute values, unsafe names and
 // the existence tests that must never block.
-#include "collection/FileSystemFailure.h"
-#include "collection/FileTests.h"
-#include "collection/WildcardPattern.h"
+#include "collection/walk/FileSystemFailure.h"
+#include "base/FileTests.h"
+#include "collection/walk/WildcardPattern.h"
 #include "support/TempTree.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The recursive sub-folder walk on real temporary trees, with failures put in through a
 // scripted folder system where the real one cannot produce them (the tests may run as root).
 #include "base/ErrorLocations.h"
-#include "collection/FolderWalk.h"
+#include "collection/walk/FolderWalk.h"
 #include "support/ScriptedFolderSystem.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"

@@ -2,8 +2,8 @@
 // trusts the frame, the tag reader finds the audio's own length, and SoX measures the private
 // copy without the frame truly. The user's songs are only ever read.
 #include "base/ErrorTrap.h"
-#include "counting/FramelessCopy.h"
-#include "counting/LengthTag.h"
+#include "counting/tags/FramelessCopy.h"
+#include "counting/tags/LengthTag.h"
 #include "support/Id3v2Tag.h"
 #include "support/Mp3Frames.h"
 #include "support/RunSox.h"

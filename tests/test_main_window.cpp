@@ -4,7 +4,7 @@
 #include "base/MainWindowState.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryConfigHome.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 #include "ui/TextProgressBar.h"
 
 #include <QDir>

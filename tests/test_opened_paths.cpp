@@ -7,7 +7,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"
 #include "support/TemporaryConfigHome.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -6,14 +6,14 @@
 #include "app/SampleFiles.h"
 #include "base/MainWindowState.h"
 #include "base/SettingsStore.h"
-#include "counting/CountTime.h"
+#include "counting/results/CountTime.h"
 #include "support/EventPasses.h"
 #include "support/RunSox.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"
 #include "support/TemporaryCacheHome.h"
 #include "support/TemporaryConfigHome.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -3,7 +3,7 @@
 // quits the application; a quit outside that loop would end every event loop that follows.
 #include "base/MainWindowState.h"
 #include "counting/CountCommand.h"
-#include "counting/RunAndWait.h"
+#include "counting/batch/RunAndWait.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryCacheHome.h"
 #include "support/TestFiles.h"

@@ -4,8 +4,8 @@
 // a copy of it, so the calls of the batch are noted too.
 #include "base/MainWindowState.h"
 #include "counting/CountCommand.h"
-#include "counting/CountTime.h"
-#include "counting/DurationCache.h"
+#include "counting/results/CountTime.h"
+#include "counting/cache/DurationCache.h"
 #include "support/FileChanges.h"
 #include "support/Id3v2Tag.h"
 #include "support/ScriptedPlatform.h"

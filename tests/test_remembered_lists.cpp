@@ -1,5 +1,5 @@
 // The remembered lists: their stored texts, the save on closing and the restore at start-up.
-#include "app/QueryUnload.h"
+#include "app/Closing.h"
 #include "app/RememberedLists.h"
 #include "base/ErrorLocations.h"
 #include "base/ErrorTrap.h"

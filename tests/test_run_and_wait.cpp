@@ -1,6 +1,6 @@
 // Running the batch and waiting for it with the progress bar moving.
 #include "base/MainWindowState.h"
-#include "counting/RunAndWait.h"
+#include "counting/batch/RunAndWait.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "export/SaveTimeCommand.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TestFiles.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QDir>
 #include <QFile>

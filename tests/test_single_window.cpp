@@ -1,11 +1,11 @@
 // One window per session: the hand-over message, where the channel may live, the lock, and
 // later starts meeting the running window's server through real sockets.
-#include "app/HandOverClient.h"
-#include "app/HandOverMessage.h"
-#include "app/SessionChannel.h"
-#include "app/SessionLock.h"
-#include "app/SingleWindowStart.h"
-#include "app/WindowServer.h"
+#include "app/single_window/HandOverClient.h"
+#include "app/single_window/HandOverMessage.h"
+#include "app/single_window/SessionChannel.h"
+#include "app/single_window/SessionLock.h"
+#include "app/single_window/SingleWindowStart.h"
+#include "app/single_window/WindowServer.h"
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
 #include "support/ScriptedPlatform.h"

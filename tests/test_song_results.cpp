@@ -1,6 +1,6 @@
 // Reading the duration file into per-song results, their total, and the "Done." report.
-#include "counting/DoneReport.h"
-#include "counting/SongResults.h"
+#include "counting/results/DoneReport.h"
+#include "counting/results/SongResults.h"
 
 #include <QTest>
 

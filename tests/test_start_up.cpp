@@ -7,7 +7,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryConfigHome.h"
 #include "support/TestFiles.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QDir>
 #include <QFile>

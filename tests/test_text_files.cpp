@@ -1,6 +1,6 @@
 // The small file routines of a count.
 #include "base/ErrorTrap.h"
-#include "counting/TextFiles.h"
+#include "counting/batch/TextFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

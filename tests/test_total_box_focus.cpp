@@ -2,7 +2,7 @@
 // text box's own handling.
 #include "base/MainWindowState.h"
 #include "support/ScriptedPlatform.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QMouseEvent>

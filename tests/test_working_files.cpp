@@ -1,7 +1,7 @@
 // The private working folder and the staged copy of SoX.
 #include "base/ErrorTrap.h"
-#include "counting/ToolStaging.h"
-#include "counting/WorkingFiles.h"
+#include "counting/batch/ToolStaging.h"
+#include "counting/batch/WorkingFiles.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -11,7 +11,7 @@
 #include "base/Platform.h"
 #include "support/BenchPlatform.h"
 #include "support/BestOfThree.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 // three warm runs; the tree is also measured at half size to show how the cost grows.
 #include "base/MainWindowState.h"
 #include "base/Platform.h"
-#include "collection/FolderWalk.h"
+#include "collection/walk/FolderWalk.h"
 #include "collection/ListResolution.h"
 #include "support/BenchPlatform.h"
 #include "support/BestOfThree.h"

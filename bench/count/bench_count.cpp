@@ -6,13 +6,13 @@
 //
 //   bench_count [songs=2000] [rounds=3]
 #include "base/MainWindowState.h"
-#include "counting/BatchInterpreters.h"
-#include "counting/BatchLine.h"
+#include "counting/batch/BatchInterpreters.h"
+#include "counting/batch/BatchLine.h"
 #include "counting/CountCommand.h"
-#include "counting/CountTime.h"
-#include "counting/SongResults.h"
-#include "counting/TextFiles.h"
-#include "counting/ToolStaging.h"
+#include "counting/results/CountTime.h"
+#include "counting/results/SongResults.h"
+#include "counting/batch/TextFiles.h"
+#include "counting/batch/ToolStaging.h"
 #include "support/BenchPlatform.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "base/MainWindowState.h"
 #include "base/Platform.h"
 #include "collection/ListDrop.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "support/BenchPlatform.h"
 #include "support/BestOfThree.h"

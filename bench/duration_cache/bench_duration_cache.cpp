@@ -6,7 +6,7 @@
 //   bench_duration_cache [songs...]        (default 5000 50000)
 //
 // Each figure is the best of three rounds; the rounds of the different measurements alternate.
-#include "counting/DurationCache.h"
+#include "counting/cache/DurationCache.h"
 
 #include <QDir>
 #include <QElapsedTimer>

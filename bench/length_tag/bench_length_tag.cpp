@@ -5,8 +5,8 @@
 // the reader's own cost, not the disk's.
 //
 //   bench_length_tag [songs=2000] [rounds=3]
-#include "counting/FramelessCopy.h"
-#include "counting/LengthTag.h"
+#include "counting/tags/FramelessCopy.h"
+#include "counting/tags/LengthTag.h"
 #include "length_tag/LengthTagSongs.h"
 
 #include <QCoreApplication>

@@ -3,12 +3,12 @@
 //
 //     QT_QPA_PLATFORM=offscreen build/bench/remembered_lists/bench_remembered_lists [N]
 #include "app/ProgramFolder.h"
-#include "app/QueryUnload.h"
+#include "app/Closing.h"
 #include "app/RememberedLists.h"
 #include "base/MainWindowState.h"
 #include "base/SettingsStore.h"
 #include "support/BenchPlatform.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>

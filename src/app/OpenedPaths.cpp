@@ -1,10 +1,10 @@
 #include "app/OpenedPaths.h"
 
 #include "base/MainWindowState.h"
-#include "collection/FolderSystem.h"
+#include "collection/walk/FolderSystem.h"
 #include "collection/ListDrop.h"
 #include "collection/NormalizePath.h"
-#include "collection/WildcardPattern.h"
+#include "collection/walk/WildcardPattern.h"
 
 namespace {
 // The folder as the folders list holds it, with one "/" at its end however it was written.

@@ -4,7 +4,7 @@
 #include "base/ErrorTrap.h"
 #include "base/PathListModel.h"
 #include "base/SettingsStore.h"
-#include "collection/FileTests.h"
+#include "base/FileTests.h"
 
 namespace RememberedLists {
 

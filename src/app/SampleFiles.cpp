@@ -12,7 +12,7 @@
 #include "base/Platform.h"
 #include "base/SettingsStore.h"
 #include "base/StoppableWork.h"
-#include "collection/FileTests.h"
+#include "base/FileTests.h"
 #include "collection/ListResolution.h"
 
 #include <QSet>

@@ -6,10 +6,10 @@
 #include "base/SettingsStore.h"
 #include "base/StoppableWork.h"
 #include "collection/ChooseRememberedFolder.h"
-#include "collection/FolderSystem.h"
-#include "collection/FolderWalk.h"
+#include "collection/walk/FolderSystem.h"
+#include "collection/walk/FolderWalk.h"
 #include "collection/ListResolution.h"
-#include "collection/WorkListFiles.h"
+#include "collection/walk/WorkListFiles.h"
 
 void addAllMp3FilesInFolder(MainWindowState& state, Platform& platform, SettingsStore& settings) {
     addAllMp3FilesInFolder(state, platform, settings, realFolderSystem());

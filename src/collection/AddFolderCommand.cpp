@@ -5,7 +5,7 @@
 #include "base/MainWindowState.h"
 #include "base/SettingsStore.h"
 #include "collection/ChooseRememberedFolder.h"
-#include "collection/FolderSystem.h"
+#include "collection/walk/FolderSystem.h"
 #include "collection/ListResolution.h"
 #include "collection/NormalizePath.h"
 

@@ -6,8 +6,8 @@
 #include "base/SettingsStore.h"
 #include "base/StoppableWork.h"
 #include "collection/ChooseRememberedFolder.h"
-#include "collection/FolderSystem.h"
-#include "collection/FolderWalk.h"
+#include "collection/walk/FolderSystem.h"
+#include "collection/walk/FolderWalk.h"
 #include "collection/ListResolution.h"
 #include "collection/NormalizePath.h"
 

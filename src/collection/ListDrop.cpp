@@ -6,11 +6,11 @@
 #include "base/Platform.h"
 #include "base/SilentPlatform.h"
 #include "base/StoppableWork.h"
-#include "collection/FileTests.h"
-#include "collection/FolderSystem.h"
-#include "collection/FolderWalk.h"
+#include "base/FileTests.h"
+#include "collection/walk/FolderSystem.h"
+#include "collection/walk/FolderWalk.h"
 #include "collection/ListResolution.h"
-#include "collection/WorkListFiles.h"
+#include "collection/walk/WorkListFiles.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
 #include "base/StoppableWork.h"
-#include "collection/FolderSystem.h"
-#include "collection/FolderWalk.h"
-#include "collection/WorkListFiles.h"
+#include "collection/walk/FolderSystem.h"
+#include "collection/walk/FolderWalk.h"
+#include "collection/walk/WorkListFiles.h"
 
 void CorrelateListviewsWrapper(MainWindowState& state, Platform& platform) {
     CorrelateListviewsWrapper(state, platform, realFolderSystem());

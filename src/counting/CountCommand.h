@@ -1,6 +1,6 @@
 #pragma once
 
-#include "counting/LyingLengthTags.h"
+#include "counting/tags/LyingLengthTags.h"
 
 #include <QList>
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
 #include "base/Platform.h"
-#include "collection/FileTests.h"
+#include "base/FileTests.h"
 #include "export/SavedTextFile.h"
 
 #include <QCoreApplication>

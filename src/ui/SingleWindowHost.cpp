@@ -1,7 +1,7 @@
 #include "ui/SingleWindowHost.h"
 
 #include "app/OpenedPaths.h"
-#include "app/WindowServer.h"
+#include "app/single_window/WindowServer.h"
 #include "collection/ListResolution.h"
 
 #include <QEvent>

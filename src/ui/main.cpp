@@ -1,10 +1,10 @@
 #include "app/CommandLine.h"
 #include "app/OpenedPaths.h"
 #include "app/SessionEndSignals.h"
-#include "app/SingleWindowStart.h"
-#include "app/WindowServer.h"
+#include "app/single_window/SingleWindowStart.h"
+#include "app/single_window/WindowServer.h"
 #include "base/MainWindowState.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 #include "ui/QtPlatform.h"
 #include "ui/SingleWindowHost.h"
 

@@ -11,7 +11,7 @@
 // Prints the text xclip read on standard output and every message the program showed on
 // standard error ("message: <text>"); exits 0 when xclip ran and ended normally.
 #include "base/MainWindowState.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 #include "ui/QtPlatform.h"
 
 #include <QApplication>

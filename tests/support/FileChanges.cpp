@@ -1,6 +1,6 @@
 #include "support/FileChanges.h"
 
-#include "counting/FileIdentity.h"
+#include "counting/cache/FileIdentity.h"
 
 #include <QFile>
 #include <QThread>

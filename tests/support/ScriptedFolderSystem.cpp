@@ -1,6 +1,6 @@
 #include "support/ScriptedFolderSystem.h"
 
-#include "collection/FileSystemFailure.h"
+#include "collection/walk/FileSystemFailure.h"
 
 int ScriptedFolderSystem::attributes(const QString& path) {
     if (attributeErrors.contains(path))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collection/FolderSystem.h"
+#include "collection/walk/FolderSystem.h"
 
 #include <QHash>
 #include <functional>

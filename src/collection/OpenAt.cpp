@@ -1,8 +1,0 @@
-#include "collection/OpenAt.h"
-
-#include <sys/stat.h>
-
-bool opensAsRegularFileAt(int folderFd, const char* name) {
-    struct stat info {};
-    return ::fstatat(folderFd, name, &info, 0) == 0 && S_ISREG(info.st_mode);
-}

@@ -1,0 +1,10 @@
+#include "collection/walk/NameOrder.h"
+
+#include <algorithm>
+
+void sortNamesIgnoringCase(QStringList& names) {
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+}

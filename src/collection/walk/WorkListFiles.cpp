@@ -1,0 +1,76 @@
+#include "collection/walk/WorkListFiles.h"
+
+#include "base/ErrorTrap.h"
+#include "base/PeriodicYield.h"
+#include "base/FileTests.h"
+#include "collection/walk/FolderSystem.h"
+#include "collection/NormalizePath.h"
+
+namespace {
+constexpr int HiddenArchiveOnly = FileAttribute::Hidden | FileAttribute::Archive;
+
+// Collects paths and hands them on in batches; every few milliseconds it hands on what it has
+// and lets pending window events run.
+class BatchingYield {
+public:
+    explicit BatchingYield(const PathBatchSink& deliver) : m_deliver(deliver) {}
+
+    void add(const QString& path) { m_batch.append(path); }
+
+    void yieldWhenDue() {
+        if (!m_yield.isDue())
+            return;
+        flush();
+        m_yield.yieldNow();
+    }
+
+    void flush() {
+        if (m_batch.isEmpty())
+            return;
+        const QStringList batch = std::exchange(m_batch, {});
+        m_deliver(batch);
+    }
+
+private:
+    const PathBatchSink& m_deliver;
+    QStringList m_batch;
+    PeriodicYield m_yield;
+};
+} // namespace
+
+void CollectWorkListFiles(const QStringList& workList, const WorkListFileScan& scan,
+                          ErrorTrap& trap, FolderSystem& folderSystem,
+                          const PathBatchSink& deliver) {
+    BatchingYield found(deliver);
+    for (const QString& entry : workList) {
+        const QString folder = entry.chopped(entry.isEmpty() ? 0 : 1); // without its "/"
+        // A name holds no "/", so normalising the folder part once normalises every path.
+        const QString pathBeforeName = NormalizePath(folder + u'/');
+        for (const QString& pattern : scan.patterns) {
+            QStringList names;
+            if (!trap.step(scan.listStep,
+                           [&] { names = folderSystem.filesInFolder(folder, pattern); }))
+                continue;
+            for (const QString& name : std::as_const(names)) {
+                found.yieldWhenDue();
+                if (name.startsWith(u'~'))
+                    continue;
+                // The path as it is kept is the one tested: a doubled "/" left by a folders
+                // entry's own trailing "/" must not make it look longer than it is.
+                const QString path = pathBeforeName + name;
+                if (scan.requireCanOpenFile && !folderSystem.canOpenFile(path))
+                    continue;
+                bool hiddenArchiveOnly = false;
+                trap.step(scan.attributeStep, [&] {
+                    hiddenArchiveOnly =
+                        folderSystem.listedFileHasAttributes(path, HiddenArchiveOnly);
+                });
+                // A file whose attributes cannot be read is taken all the same.
+                if (!hiddenArchiveOnly)
+                    found.add(path);
+            }
+            found.yieldWhenDue();
+        }
+    }
+    found.flush();
+}

@@ -1,0 +1,40 @@
+#include "counting/batch/BatchInterpreters.h"
+
+#include <algorithm>
+#include <sched.h>
+#include <unistd.h>
+
+namespace {
+// Run by the parent shell as: sh -c <this> sh <interpreters> <batch file>. Interpreter k gets
+// the arguments "<interpreters> <k>", which the guards of the batch lines read as $1 and $2.
+constexpr char StartInterpreters[] = "k=0\n"
+                                     "while [ \"$k\" -lt \"$1\" ]; do\n"
+                                     "    /bin/sh \"$2\" \"$1\" \"$k\" &\n"
+                                     "    k=$((k + 1))\n"
+                                     "done\n"
+                                     "wait\n";
+} // namespace
+
+int UsableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return std::max(1, CPU_COUNT(&cores));
+    // Only on a machine with more cores than a cpu_set_t holds, far more than the batch uses.
+    return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+}
+
+int BatchInterpreterCount(int requested, qsizetype lineCount) {
+    const int wanted = requested >= 1 ? requested : UsableCores();
+    const qsizetype most = std::min<qsizetype>(MostBatchInterpreters, lineCount);
+    return static_cast<int>(std::max<qsizetype>(1, std::min<qsizetype>(wanted, most)));
+}
+
+BatchCommand BatchRunCommand(const QString& batchPath, int interpreters) {
+    const QString shell = QStringLiteral("/bin/sh");
+    if (interpreters <= 1)
+        return {shell, {batchPath}};
+    return {shell,
+            {QStringLiteral("-c"), QLatin1String(StartInterpreters), QStringLiteral("sh"),
+             QString::number(interpreters), batchPath}};
+}

@@ -1,0 +1,83 @@
+#include "counting/batch/RunAndWait.h"
+
+#include "base/MainWindowState.h"
+#include "counting/batch/ProcessGroup.h"
+
+#include <QProcess>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int PollIntervalMs = 100;
+constexpr int FirstCounterPoll = 50;
+constexpr int PollsPerValueStep = 150;
+
+// Rounds half to even, the rounding the bar's arithmetic has always used.
+double roundHalfEven(double value) {
+    return std::nearbyint(value);
+}
+} // namespace
+
+PollDisplay DisplayAtPoll(int poll, const QString& barText, std::optional<int> startValue,
+                          std::optional<int> itemCount) {
+    PollDisplay display;
+    if (poll < FirstCounterPoll)
+        return display;
+    const int counter = poll - FirstCounterPoll;
+    display.text = barText + (barText.isEmpty() ? QString() : QStringLiteral(", ")) +
+                   QStringLiteral("Please wait.. ") + QString::number(counter);
+
+    if (!startValue || counter % PollsPerValueStep != 0)
+        return display;
+    const double start = *startValue;
+    double step = 0;
+    double limit = 0;
+    if (itemCount && *itemCount > 0) {
+        const double share = 100.0 / *itemCount;
+        step = roundHalfEven(share / 10.0);
+        limit = roundHalfEven(share + start - step);
+    } else {
+        step = roundHalfEven((100.0 - start) / 10.0);
+        limit = 100.0 - step;
+    }
+    const double value = static_cast<double>(counter) / PollsPerValueStep * step + start;
+    const double shown = value < limit ? value : limit;
+    display.value = static_cast<int>(std::clamp(roundHalfEven(shown), 0.0, 100.0));
+    return display;
+}
+
+int RunAndWait(const QString& program, const QStringList& arguments, const WaitDisplay& display) {
+    QProcess process;
+    // A group of its own, so the batch and every SoX it started can be ended together.
+    StartInOwnGroup(process, program, arguments);
+    if (!process.waitForStarted(-1))
+        return RunStartFailed + static_cast<int>(process.error());
+
+    QTimer poll;
+    poll.setInterval(PollIntervalMs);
+    int polls = 0;
+    if (display.bar) {
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            const PollDisplay shown =
+                DisplayAtPoll(++polls, display.barText, display.startValue, display.itemCount);
+            if (shown.text)
+                display.bar->setText(*shown.text);
+            if (shown.value)
+                display.bar->setValue(*shown.value);
+        });
+    }
+    poll.start();
+    const bool finished = WaitLettingEventsRun(process);
+    poll.stop();
+    int result = RunInterrupted;
+    if (finished)
+        result =
+            process.exitStatus() == QProcess::NormalExit ? process.exitCode() : RunEndedBySignal;
+
+    if (display.bar)
+        display.bar->setText(display.barText.isEmpty() ? QStringLiteral("Progress Bar")
+                                                       : display.barText);
+    return result;
+}
