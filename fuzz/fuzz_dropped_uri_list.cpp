@@ -6,6 +6,8 @@
 
 #include <QMimeData>
 
+using namespace sundrask;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QMimeData dropped;
     dropped.setData(QStringLiteral("text/uri-list"),

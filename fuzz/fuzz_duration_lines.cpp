@@ -9,19 +9,21 @@
 
 #include <cmath>
 
+using namespace sundrask;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Line ends as the reader splits them; a stray NUL stays inside its line.
     const QString text =
         QString::fromLocal8Bit(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QStringList lines = text.split(u'\n');
     for (const QString& line : lines)
-        if (const std::optional<ResultLine> result = ParseResultLine(line);
+        if (const std::optional<ResultLine> result = parseResultLine(line);
             result && result->seconds)
             FUZZ_CHECK(!std::isnan(*result->seconds));
 
     SongResults results(8); // a list of eight songs: positions 1 to 8 count, others do not
-    ReadResultLines(lines, results);
+    readResultLines(lines, results);
     SilentPlatform platform; // an overflow is reported in an error box; here it is swallowed
-    strCountTime(results.total(), platform);
+    countTimeText(results.total(), platform);
     return 0;
 }

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 
+using namespace sundrask;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray received(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QStringList paths;

@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace sundrask;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray song =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const LengthTagReading reading = ReadLengthTagOfBytes(song);
+    const LengthTagReading reading = readLengthTagOfBytes(song);
     if (reading.audioSeconds) {
         if (!reading.hasLengthFrame)
             __builtin_trap(); // the audio is only looked at for a song with a length frame
@@ -21,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
     }
     if (reading.hasLengthFrame) {
-        const QByteArray withoutFrame = WithoutLengthFrameOfBytes(song);
-        if (!withoutFrame.isEmpty() && ReadLengthTagOfBytes(withoutFrame).hasLengthFrame)
+        const QByteArray withoutFrame = withoutLengthFrame(song);
+        if (!withoutFrame.isEmpty() && readLengthTagOfBytes(withoutFrame).hasLengthFrame)
             __builtin_trap();
     }
     return 0;

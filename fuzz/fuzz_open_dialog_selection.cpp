@@ -5,6 +5,8 @@
 #include "collection/NormalizePath.h"
 #include "collection/OpenDialogSelection.h"
 
+using namespace sundrask;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QStringList chosen = textsSeparatedByNul(data, size); // at least one, as the dialog
     const OpenDialogSelection selection = splitOpenDialogSelection(chosen);
@@ -18,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(selection.names.size() == chosen.size());
     for (qsizetype i = 0; i < chosen.size(); ++i)
-        FUZZ_CHECK(paths[i] == NormalizePath(chosen[i]));
+        FUZZ_CHECK(paths[i] == normalizePath(chosen[i]));
     return 0;
 }

@@ -1,4 +1,4 @@
-// The remembered values: "Files", "ListView3" and the scrambled sample list under "Snapshot".
+// The remembered values: "Files", "foldersList" and the scrambled sample list under "Snapshot".
 // Any stored text, however damaged, must read without a crash, a hang or growth beyond its
 // size; and lists written the program's own way must read back as the same lists, as far as
 // the format can carry them.
@@ -7,6 +7,8 @@
 #include "app/RememberedLists.h"
 #include "app/SeparatedList.h"
 #include "app/ShiftScramble.h"
+
+using namespace sundrask;
 
 using namespace RememberedLists;
 
@@ -53,7 +55,7 @@ bool doublingCarries(const QStringList& entries, QChar separator) {
 void readStored(const QString& stored) {
     FUZZ_CHECK(splitFiles(stored).size() <= stored.size() + 1);
     FUZZ_CHECK(splitFolders(stored).size() <= stored.size() + 1);
-    const QString recorded = ShiftDecode(stored, QLatin1String(SampleListKey));
+    const QString recorded = shiftDecode(stored, QLatin1String(SampleListKey));
     FUZZ_CHECK(splitAtSeparator(recorded, SampleSeparator).size() <= recorded.size() + 1);
 }
 
@@ -66,8 +68,8 @@ void writeAndReadBack(const QStringList& entries) {
         return;
 
     const QString key = QLatin1String(SampleListKey);
-    const QString snapshot = ShiftEncode(joinSeparatedBy(entries, SampleSeparator), key);
-    FUZZ_CHECK(splitAtSeparator(ShiftDecode(snapshot, key), SampleSeparator) ==
+    const QString snapshot = shiftEncode(joinSeparatedBy(entries, SampleSeparator), key);
+    FUZZ_CHECK(splitAtSeparator(shiftDecode(snapshot, key), SampleSeparator) ==
                withoutEmpty(entries));
 }
 } // namespace

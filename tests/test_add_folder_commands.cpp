@@ -21,6 +21,8 @@
 
 #include <cerrno>
 
+using namespace sundrask;
+
 namespace {
 const QString Prompt = QStringLiteral("Please select folder:");
 
@@ -370,24 +372,24 @@ private slots:
         QVERIFY(tree.file("top/sub/a.mp3"));
         ScriptedPlatform platform;
         MainWindowState state;
-        Form1 form(state, platform);
+        MainWindow window(state, platform);
 
         platform.openAnswers.enqueue({tree.path("top/sub/a.mp3")});
-        form.PushButton5->click();
+        window.addFilesButton->click();
         QCOMPARE(platform.openDialogs.size(), 1);
         QCOMPARE(state.files.texts(), tree.paths({"top/sub/a.mp3"}));
 
         platform.folderAnswers.enqueue(tree.path("top"));
-        form.PushButton2->click();
+        window.addAllFilesInFolderButton->click();
         QCOMPARE(state.files.texts(), tree.paths({"top/sub/a.mp3", "top/sub/a.mp3"}));
         QCOMPARE(SettingsStore().read(QStringLiteral("LastFolder")), tree.path("top"));
 
         platform.folderAnswers.enqueue(tree.path("top"));
-        form.PushButton15->click();
+        window.addFoldersButton->click();
         QCOMPARE(state.folders.texts(), tree.paths({"top/"}));
 
         platform.folderAnswers.enqueue(tree.path("top"));
-        form.PushButton21->click();
+        window.addSubfoldersButton->click();
         QCOMPARE(state.folders.texts(), tree.paths({"top/", "top/", "top/sub/"}));
         QCOMPARE(platform.folderRequests.size(), 3);
         QCOMPARE(state.resolved.count(), 2 + 3);

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+using namespace sundrask;
+
 namespace {
 const QString TooManyFiles = QStringLiteral("You've selected too many files to add.\n\n"
                                             "Please try adding via the \"Add All\" button.");

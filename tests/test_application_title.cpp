@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace sundrask;
+
 class ApplicationTitleTest : public QObject {
     Q_OBJECT
 private slots:

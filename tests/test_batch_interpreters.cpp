@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <sched.h>
 
+using namespace sundrask;
+
 namespace {
 QStringList linesOf(const QString& path) {
     QFile file(path);
@@ -40,7 +42,7 @@ private slots:
         nproc.setProcessEnvironment(environment);
         nproc.start(QStringLiteral("nproc"), {});
         QVERIFY(nproc.waitForFinished());
-        QCOMPARE(UsableCores(), nproc.readAllStandardOutput().trimmed().toInt());
+        QCOMPARE(usableCores(), nproc.readAllStandardOutput().trimmed().toInt());
 
         // Confined to one core, the process may use one, however many the machine has.
         cpu_set_t before;
@@ -53,7 +55,7 @@ private slots:
                 break;
             }
         QCOMPARE(::sched_setaffinity(0, sizeof one, &one), 0);
-        const int confined = UsableCores();
+        const int confined = usableCores();
         QCOMPARE(::sched_setaffinity(0, sizeof before, &before), 0);
         QCOMPARE(confined, 1);
     }
@@ -62,7 +64,7 @@ private slots:
         QTest::addColumn<int>("requested");
         QTest::addColumn<int>("lines");
         QTest::addColumn<int>("expected");
-        const int cores = std::min(UsableCores(), MostBatchInterpreters);
+        const int cores = std::min(usableCores(), MostBatchInterpreters);
         QTest::newRow("one per core") << 0 << 1000 << cores;
         QTest::newRow("a negative request is one per core") << -3 << 1000 << cores;
         QTest::newRow("requested") << 3 << 1000 << 3;
@@ -77,11 +79,11 @@ private slots:
         QFETCH(int, requested);
         QFETCH(int, lines);
         QFETCH(int, expected);
-        QCOMPARE(BatchInterpreterCount(requested, lines), expected);
+        QCOMPARE(batchInterpreterCount(requested, lines), expected);
     }
 
     // A batch of measured and skipped lines, the songs named to look like batch syntax,
-    // run through RunAndWait by 1 to 7 interpreters. A stand-in for SoX reads each song's
+    // run through runAndWait by 1 to 7 interpreters. A stand-in for SoX reads each song's
     // position from the song itself and notes which interpreter ran it.
     void sharesCoverEveryLineOnce_data() {
         QTest::addColumn<int>("interpreters");
@@ -123,10 +125,10 @@ private slots:
                 QStringLiteral("%1 %2").arg(position).arg(names.at(position % names.size())));
             QVERIFY(writeWholeFile(song, QByteArray::number(position) + '\n'));
             if (position % 5 == 0) {
-                batch += SkippedBatchLine(position, durations);
+                batch += skippedBatchLine(position, durations);
                 expected << QStringLiteral("%1 failed").arg(position);
             } else {
-                batch += BatchLine(position, tool, song, durations);
+                batch += batchLine(position, tool, song, durations);
                 expected << QStringLiteral("%1 %1.25").arg(position);
                 measured << QString::number(position);
             }
@@ -134,8 +136,8 @@ private slots:
         const QString batchPath = folder.filePath(QStringLiteral("soxbat.sh"));
         QVERIFY(writeWholeFile(batchPath, batch.toUtf8()));
 
-        const BatchCommand command = BatchRunCommand(batchPath, interpreters);
-        QCOMPARE(RunAndWait(command.program, command.arguments), 0);
+        const BatchCommand command = batchRunCommand(batchPath, interpreters);
+        QCOMPARE(runAndWait(command.program, command.arguments), 0);
 
         QStringList results = linesOf(durations);
         results.sort();

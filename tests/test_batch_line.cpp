@@ -1,5 +1,6 @@
 // The lines of the batch file: their format and the quoting that keeps any file name inert.
 #include "base/ErrorTrap.h"
+#include "counting/AbsoluteSongPath.h"
 #include "counting/batch/BatchLine.h"
 #include "support/TestFiles.h"
 
@@ -8,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace sundrask;
 
 namespace {
 // What /bin/sh makes of the text as the argument of a command.
@@ -25,7 +28,7 @@ class BatchLineTest : public QObject {
 private slots:
     void lineMeasuresOneSongIntoTheDurationFile() {
         QCOMPARE(
-            BatchLine(3, QStringLiteral("/tmp/sundrask-0/count-1/sox"),
+            batchLine(3, QStringLiteral("/tmp/sundrask-0/count-1/sox"),
                       QStringLiteral("/m/a b.mp3"),
                       QStringLiteral("/tmp/sundrask-0/count-1/rate.txt")),
             QStringLiteral("case $((3 % ${1:-1})) in \"${2:-0}\") "
@@ -73,7 +76,7 @@ private slots:
         sh.setWorkingDirectory(folder.path());
         sh.start(QStringLiteral("/bin/sh"),
                  {QStringLiteral("-c"),
-                  BatchLine(7, toolPath, folder.filePath(QStringLiteral("$(touch pwned).mp3")),
+                  batchLine(7, toolPath, folder.filePath(QStringLiteral("$(touch pwned).mp3")),
                             durations)});
         QVERIFY(sh.waitForFinished());
         QVERIFY(existing.open(QIODevice::ReadOnly));
@@ -91,8 +94,8 @@ private slots:
     void relativeSongsAreMadeAbsolute() {
         QFETCH(QString, song);
         const QString expected = QDir::currentPath() + u'/' + song;
-        QCOMPARE(AbsoluteSongPath(song), expected);
-        QVERIFY(BatchLine(1, QStringLiteral("/t/sox"), song, QStringLiteral("/t/rate.txt"))
+        QCOMPARE(absoluteSongPath(song), expected);
+        QVERIFY(batchLine(1, QStringLiteral("/t/sox"), song, QStringLiteral("/t/rate.txt"))
                     .contains(u'\'' + expected + u'\''));
     }
 
@@ -118,7 +121,7 @@ private slots:
         QVERIFY(folder.isValid());
         const QString before = QDir::currentPath();
         QDir::setCurrent(folder.path());
-        const QString word = shellWord(ShellQuoted(text));
+        const QString word = shellWord(shellQuoted(text));
         const bool ranSomething = QDir(folder.path()).exists(QStringLiteral("pwned"));
         QDir::setCurrent(before);
         QCOMPARE(word, text);
@@ -126,7 +129,7 @@ private slots:
     }
 
     void textHoldingANulIsRefused() {
-        QVERIFY_THROWS_EXCEPTION(Failure, ShellQuoted(QStringLiteral("/m/a") + QChar(u'\0') +
+        QVERIFY_THROWS_EXCEPTION(Failure, shellQuoted(QStringLiteral("/m/a") + QChar(u'\0') +
                                                       QStringLiteral("'; touch pwned; '.mp3")));
     }
 
@@ -134,7 +137,7 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString durations = folder.filePath(QStringLiteral("rate.txt"));
-        const QString line = SkippedBatchLine(12, durations);
+        const QString line = skippedBatchLine(12, durations);
         QVERIFY(line.endsWith(u'\n'));
         QProcess sh;
         sh.setWorkingDirectory(folder.path());
@@ -185,7 +188,7 @@ private slots:
         QFile file(batch);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(
-            (BatchLine(7, toolPath, song, durations) + SkippedBatchLine(13, durations)).toUtf8());
+            (batchLine(7, toolPath, song, durations) + skippedBatchLine(13, durations)).toUtf8());
         file.close();
 
         QProcess sh;
@@ -211,10 +214,10 @@ private slots:
         const QString song = folder.filePath(QStringLiteral("a.mp3"));
         const QString durations = folder.filePath(QStringLiteral("rate.txt"));
         const QString batch = folder.filePath(QStringLiteral("soxbat.sh"));
-        QVERIFY(writeWholeFile(batch, (BatchLine(100, toolPath, song, durations, 1) +
-                                       SkippedBatchLine(200, durations, 2) +
-                                       BatchLine(300, toolPath, song, durations, 3) +
-                                       BatchLine(400, toolPath, song, durations, 4))
+        QVERIFY(writeWholeFile(batch, (batchLine(100, toolPath, song, durations, 1) +
+                                       skippedBatchLine(200, durations, 2) +
+                                       batchLine(300, toolPath, song, durations, 3) +
+                                       batchLine(400, toolPath, song, durations, 4))
                                           .toUtf8()));
         QStringList byShare;
         for (const char* share : {"0", "1"}) {

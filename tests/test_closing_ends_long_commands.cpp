@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace sundrask;
+
 namespace {
 constexpr int Folders = 3000;
 constexpr int SongsPerFolder = 2;
@@ -56,7 +58,7 @@ private slots:
         qputenv("TEMP", QFile::encodeName(m_temp->path()));
     }
 
-    void cleanup() { ResumeWorkAfterEnd(); }
+    void cleanup() { resumeWorkAfterEnd(); }
 
     void theCommandStopsAndTheListsAreSaved_data() {
         QTest::addColumn<Command>("command");
@@ -71,10 +73,10 @@ private slots:
         QFETCH(Command, command);
         ScriptedPlatform platform;
         MainWindowState state;
-        Form1 form(state, platform);
+        MainWindow window(state, platform);
         state.files.addColumn(QStringLiteral("MP3 File(s)"));
         state.folders.addColumn(QStringLiteral("MP3 Folder(s):"));
-        form.show();
+        window.show();
         const QString big = m_tree.path("big");
 
         std::function<void()> start;
@@ -82,11 +84,11 @@ private slots:
         case Command::RebuildWalk:
             for (int i = 0; i < 10; ++i)
                 state.folders.append(big + u'/');
-            start = [&] { form.PushButton11->click(); };
+            start = [&] { window.clearFilesButton->click(); };
             break;
         case Command::AddAllScan:
             platform.folderAnswers.enqueue(big);
-            start = [&] { form.PushButton2->click(); };
+            start = [&] { window.addAllFilesInFolderButton->click(); };
             break;
         case Command::DropOfALargeFolder:
             // The command itself: the window hands a drop over through a queued call.
@@ -97,16 +99,16 @@ private slots:
             // Unscrambled a character at a time with a yield each, a thousand paths take long
             // enough; more would only slow down saving the settings file, which holds them too.
             settings.write(QStringLiteral("Snapshot"),
-                           ShiftEncode(joinSeparatedBy(m_songs.mid(0, SampleSongs), u'|'),
+                           shiftEncode(joinSeparatedBy(m_songs.mid(0, SampleSongs), u'|'),
                                        QLatin1String(SampleListKey)));
-            start = [&] { form.PushButton3->click(); };
+            start = [&] { window.loadSamplesButton->click(); };
             break;
         }
         case Command::Count:
             // Enough songs that writing their batch lines alone lasts well over a second.
             for (int i = 0; i < 30; ++i)
                 state.resolved.append(m_songs);
-            start = [&] { form.PushButton1->click(); };
+            start = [&] { window.startCountingButton->click(); };
             break;
         }
 
@@ -121,15 +123,16 @@ private slots:
             filesAtClose = state.files.texts();
             foldersAtClose = state.folders.texts();
             sinceClose.start();
-            form.close();
+            window.close();
         };
         atEventPass(1, start);
         if (command == Command::Count) {
             // While the batch is being written, the longest part before SoX runs.
-            connect(&state.progress, &ProgressState::textChanged, &form, [&](const QString& text) {
-                if (text.startsWith(QStringLiteral("Processing: ")))
-                    QTimer::singleShot(0, closeWindow);
-            });
+            connect(&state.progress, &ProgressState::textChanged, &window,
+                    [&](const QString& text) {
+                        if (text.startsWith(QStringLiteral("Processing: ")))
+                            QTimer::singleShot(0, closeWindow);
+                    });
         } else {
             QTimer::singleShot(25, closeWindow);
         }

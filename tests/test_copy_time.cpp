@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace sundrask;
+
 namespace {
 const QString Confirmation =
     QStringLiteral("Results have been copied to the clipboard.\n\nClick a text area where you "
@@ -83,10 +85,10 @@ private slots:
     void buttonCopiesWhatTheTotalBoxShows() {
         ScriptedPlatform platform;
         MainWindowState state;
-        Form1 form(state, platform);
-        form.Text5->setPlainText(ThreeLines);
+        MainWindow window(state, platform);
+        window.totalBox->setPlainText(ThreeLines);
 
-        form.PushButton4->click();
+        window.copyTimeButton->click();
 
         QCOMPARE(platform.clipboard, ThreeLines);
         verifyConfirmedOnce(platform);

@@ -2,8 +2,8 @@
 #include "base/ApplicationTitle.h"
 #include "base/MainWindowState.h"
 #include "counting/CountCommand.h"
-#include "counting/results/CountTime.h"
 #include "counting/batch/WorkingFiles.h"
+#include "counting/results/CountTime.h"
 #include "support/RunSox.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryCacheHome.h"
@@ -23,6 +23,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace sundrask;
+
 namespace {
 // The result text a count of these songs must give, from SoX's own figure for each.
 QString expectedResult(const QStringList& songs) {
@@ -30,10 +32,10 @@ QString expectedResult(const QStringList& songs) {
     for (const QString& song : songs)
         total += runSox({"--i", "-D", QFileInfo(song).absoluteFilePath()}).trimmed().toDouble();
     ScriptedPlatform platform;
-    const QString clock = strCountTime(total, platform);
+    const auto [clock, words] = countTimeText(total, platform);
     return QStringLiteral("Total music collection time for %1 songs is:\n%2\n(%3)")
         .arg(songs.size())
-        .arg(clock, strCountTimeWords);
+        .arg(clock, words);
 }
 
 // Whether SoX fails on the file, as a damaged song must for the tests to mean anything.
@@ -112,7 +114,6 @@ private slots:
         m_temp.reset(new QTemporaryDir);
         QVERIFY(m_temp->isValid());
         qputenv("TEMP", QFile::encodeName(m_temp->path()));
-        strCountTimeWords.clear();
     }
 
     void countsTheResolvedList_data() {
@@ -140,7 +141,7 @@ private slots:
         state.resolved.append(songs);
         state.setTotalText(QStringLiteral("the previous total"));
         CountCommand command(state, platform);
-        command.PushButton1_Click();
+        command.start();
         const bool ranSomething = QFile::exists(song("pwned")) || QFile::exists("pwned");
         QDir::setCurrent(before);
 
@@ -191,7 +192,7 @@ private slots:
         state.resolved.append(songs);
         CountCommand command(state, platform);
         command.setBatchInterpreters(interpreters);
-        command.PushButton1_Click();
+        command.start();
         const bool ranSomething = QFile::exists(song("pwned")) || QFile::exists("pwned");
         QDir::setCurrent(before);
 
@@ -238,7 +239,7 @@ private slots:
             if (text.contains(QStringLiteral("counting time for")))
                 QFile::remove(vanishing);
         });
-        command.PushButton1_Click();
+        command.start();
         rescue.stop();
 
         QVERIFY(!pipeBlocked);
@@ -260,7 +261,7 @@ private slots:
         state.progress.setValue(40);
         CountCommand command(state, platform);
         QSignalSpy pointer(&state, &MainWindowState::pointerChanged);
-        command.PushButton1_Click();
+        command.start();
 
         QCOMPARE(platform.plainMessageTexts(), QStringList{QStringLiteral("No files added.")});
         QCOMPARE(platform.messages.first().title, applicationTitle());
@@ -280,7 +281,7 @@ private slots:
         QSignalSpy values(&state.progress, &ProgressState::valueChanged);
         QSignalSpy pointer(&state, &MainWindowState::pointerChanged);
         CountCommand command(state, platform);
-        command.PushButton1_Click();
+        command.start();
 
         QStringList shown;
         for (const auto& change : texts)
@@ -304,9 +305,9 @@ private slots:
         bool countingSeen = false;
         QTimer::singleShot(0, [&] {
             countingSeen = command.isCounting();
-            command.PushButton1_Click();
+            command.start();
         });
-        command.PushButton1_Click();
+        command.start();
 
         QVERIFY(countingSeen);
         QCOMPARE(platform.plainMessageTexts(), QStringList{QStringLiteral("Done.")});
@@ -324,7 +325,7 @@ private slots:
             state.resolved.clear();
             state.resolved.append(song("vbr-stereo.mp3"));
         });
-        command.PushButton1_Click();
+        command.start();
 
         QCOMPARE(state.resolved.count(), 1); // the change itself stands
         QCOMPARE(state.totalText(), expectedResult(songs));
@@ -378,7 +379,7 @@ private slots:
         state.resolved.append(QStringList{song("cbr-stereo.mp3"), song("cbr-mono.mp3")});
         state.setTotalText(QStringLiteral("the previous total"));
         CountCommand command(state, platform);
-        command.PushButton1_Click();
+        command.start();
         qputenv("PATH", path);
 
         const auto boxes = platform.errorBoxes();
@@ -402,7 +403,7 @@ private slots:
         MainWindowState state;
         state.resolved.append(QStringList{song("cbr-stereo.mp3"), song("cbr-mono.mp3")});
         CountCommand command(state, platform);
-        command.PushButton1_Click();
+        command.start();
 
         const auto boxes = platform.errorBoxes();
         QCOMPARE(boxes.size(), 1);
@@ -419,8 +420,8 @@ private slots:
     void startCountingButtonRunsTheCount() {
         ScriptedPlatform platform;
         MainWindowState state;
-        Form1 form(state, platform);
-        form.PushButton1->click();
+        MainWindow window(state, platform);
+        window.startCountingButton->click();
         QCOMPARE(platform.plainMessageTexts(), QStringList{QStringLiteral("No files added.")});
     }
 

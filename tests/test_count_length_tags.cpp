@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+using namespace sundrask;
+
 namespace {
 double soxSeconds(const QString& song) {
     return runSox({"--i", "-D", song}).toDouble();
@@ -48,10 +50,10 @@ QStringList fingerprints(const QStringList& songs) {
 
 QString resultText(qsizetype songCount, double total) {
     ScriptedPlatform platform;
-    const QString clock = strCountTime(total, platform);
+    const auto [clock, words] = countTimeText(total, platform);
     return QStringLiteral("Total music collection time for %1 songs is:\n%2\n(%3)")
         .arg(songCount)
-        .arg(clock, strCountTimeWords);
+        .arg(clock, words);
 }
 
 QByteArray milliseconds(double seconds) {
@@ -157,7 +159,7 @@ private slots:
         MainWindowState state;
         state.resolved.append(songs);
         CountCommand command(state, platform);
-        command.PushButton1_Click();
+        command.start();
 
         QVERIFY2(platform.errorBoxes().isEmpty(), qPrintable(platform.messages.value(0).text));
         QCOMPARE(state.totalText(), resultText(songs.size(), total));
@@ -192,7 +194,7 @@ private slots:
         MainWindowState state;
         state.resolved.append(songs);
         CountCommand command(state, platform);
-        command.PushButton1_Click();
+        command.start();
 
         QVERIFY(platform.errorBoxes().isEmpty());
         double total = 0;
@@ -238,10 +240,10 @@ private slots:
         QFETCH(QList<qsizetype>, liars);
         const QStringList firstLines{"1 0.285", "3 3", "2 7.5"};
         SongResults results(3);
-        ReadResultLines(firstLines, results);
+        readResultLines(firstLines, results);
         SongResults second(3);
-        ReadResultLines(firstLines + secondLines, second);
-        QCOMPARE(SettleLengthTags(results, second, {2, 3}), liars);
+        readResultLines(firstLines + secondLines, second);
+        QCOMPARE(settleLengthTags(results, second, {2, 3}), liars);
         QList<double> settled;
         for (qsizetype position = 1; position <= 3; ++position)
             settled << results.duration(position).value_or(-1);
@@ -279,7 +281,7 @@ private slots:
         });
         // Should the count not stop at the second measure, it ends the test when it is done.
         QTimer::singleShot(0, [&] {
-            command.PushButton1_Click();
+            command.start();
             QCoreApplication::quit();
         });
         QCoreApplication::exec();

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace sundrask;
+
 class CountTimeTest : public QObject {
     Q_OBJECT
 private slots:
@@ -41,8 +43,9 @@ private slots:
         QFETCH(QString, clock);
         QFETCH(QString, words);
         ScriptedPlatform platform;
-        QCOMPARE(strCountTime(total, platform), clock);
-        QCOMPARE(strCountTimeWords, words);
+        const TotalTimeText text = countTimeText(total, platform);
+        QCOMPARE(text.clock, clock);
+        QCOMPARE(text.words, words);
         QVERIFY(platform.messages.isEmpty());
     }
 
@@ -55,16 +58,15 @@ private slots:
     void totalBeyondRangeShowsTheErrorBox() {
         QFETCH(double, total);
         ScriptedPlatform platform;
-        strCountTime(1.5, platform);
-        const QString clock = strCountTime(total, platform);
+        const TotalTimeText text = countTimeText(total, platform);
 
         const auto boxes = platform.errorBoxes();
         QVERIFY(!boxes.isEmpty());
         QVERIFY(boxes.first().text.startsWith(
             QStringLiteral("Overflow\nin Tessivo2021/08/31.Main.strCountTime at line 100\n")));
         // The routine goes on after the box and still gives both texts, built from nothing.
-        QCOMPARE(clock, QStringLiteral("0:00:00.000"));
-        QCOMPARE(strCountTimeWords, QStringLiteral("0 Hours, 0 Minutes, 0.000 Seconds"));
+        QCOMPARE(text.clock, QStringLiteral("0:00:00.000"));
+        QCOMPARE(text.words, QStringLiteral("0 Hours, 0 Minutes, 0.000 Seconds"));
     }
 };
 

@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+using namespace sundrask;
+
 namespace {
 QByteArray runSox(const QString& sox, const QStringList& arguments) {
     QProcess process;
@@ -95,10 +97,10 @@ private:
         for (const QString& song : songs)
             total += runSox(m_sox, {"--i", "-D", song}).trimmed().toDouble();
         ScriptedPlatform platform;
-        const QString clock = strCountTime(total, platform);
+        const auto [clock, words] = countTimeText(total, platform);
         return QStringLiteral("Total music collection time for %1 songs is:\n%2\n(%3)")
             .arg(songs.size())
-            .arg(clock, strCountTimeWords);
+            .arg(clock, words);
     }
 
     TemporaryCacheHome m_cacheHome; // shared by the copies, as by copies in one session

@@ -6,6 +6,8 @@
 #include <QSysInfo>
 #include <QTest>
 
+using namespace sundrask;
+
 class DroppedLocalFilesTest : public QObject {
     Q_OBJECT
 private slots:

@@ -25,6 +25,8 @@
 #include <time.h>
 #include <unistd.h>
 
+using namespace sundrask;
+
 namespace {
 mode_t modeOf(const QString& path) {
     struct stat info {};
@@ -129,7 +131,7 @@ private slots:
         QVERIFY(m_tree->file("grown.mp3", "eleven bytes"));
         QVERIFY(rewriteWithOldTime(m_tree->path("rewritten-old-time.mp3"), "TEN BYTES!"));
         // Another file of the same size and modification time put in its place.
-        const std::optional<FileIdentity> old = TakeFileIdentity(m_tree->path("replaced.mp3"));
+        const std::optional<FileIdentity> old = takeFileIdentity(m_tree->path("replaced.mp3"));
         QVERIFY(m_tree->file("replacement.mp3", "ten bytes#"));
         const timespec times[2] = {{0, UTIME_OMIT},
                                    {static_cast<time_t>(old->modifiedSeconds),
@@ -423,7 +425,7 @@ private slots:
         const QString home = m_tree->path("cache home");
         qputenv("XDG_CACHE_HOME", QFile::encodeName(home));
         const QString folder = home + QStringLiteral("/sundrask");
-        QCOMPARE(CacheFolderPath(), folder);
+        QCOMPARE(cacheFolderPath(), folder);
         const mode_t oldMask = ::umask(0);
         DurationCache cache = DurationCache::open();
         QVERIFY(m_tree->file("song.mp3", "s"));
@@ -454,11 +456,11 @@ private slots:
         const QByteArray savedHome = qgetenv("HOME");
         qputenv("HOME", "/home/someone");
         qputenv("XDG_CACHE_HOME", "/var/cache-of-mine/");
-        QCOMPARE(CacheFolderPath(), QStringLiteral("/var/cache-of-mine/sundrask"));
+        QCOMPARE(cacheFolderPath(), QStringLiteral("/var/cache-of-mine/sundrask"));
         qputenv("XDG_CACHE_HOME", "relative/cache"); // not allowed: the home folder's is used
-        QCOMPARE(CacheFolderPath(), QStringLiteral("/home/someone/.cache/sundrask"));
+        QCOMPARE(cacheFolderPath(), QStringLiteral("/home/someone/.cache/sundrask"));
         qunsetenv("XDG_CACHE_HOME");
-        QCOMPARE(CacheFolderPath(), QStringLiteral("/home/someone/.cache/sundrask"));
+        QCOMPARE(cacheFolderPath(), QStringLiteral("/home/someone/.cache/sundrask"));
         qputenv("HOME", savedHome);
         qputenv("XDG_CACHE_HOME", saved);
     }

@@ -6,6 +6,13 @@
 #include <clocale>
 #include <cmath>
 
+using namespace sundrask;
+
+// The number a line begins with, 0 when it begins with none.
+double numberOf(const QString& line) {
+    return leadingNumber(line).value_or(0.0);
+}
+
 class DurationNumberTest : public QObject {
     Q_OBJECT
 private slots:
@@ -48,12 +55,12 @@ private slots:
     void readsTheLeadingNumber() {
         QFETCH(QString, line);
         QFETCH(double, number);
-        QCOMPARE(LeadingNumber(line), number);
+        QCOMPARE(numberOf(line), number);
     }
 
     void hugeNumberIsInfinite() {
-        QVERIFY(std::isinf(LeadingNumber(QStringLiteral("1e400"))));
-        QVERIFY(std::isinf(LeadingNumber(QString(400, u'9'))));
+        QVERIFY(std::isinf(numberOf(QStringLiteral("1e400"))));
+        QVERIFY(std::isinf(numberOf(QString(400, u'9'))));
     }
 
     void pointIsTheSeparatorWhateverTheLocale() {
@@ -63,7 +70,7 @@ private slots:
         if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") &&
             !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
             QSKIP("no locale with a decimal comma is installed");
-        const double read = LeadingNumber(QStringLiteral("2.75"));
+        const double read = numberOf(QStringLiteral("2.75"));
         std::setlocale(LC_NUMERIC, saved.constData());
         QCOMPARE(read, 2.75);
     }

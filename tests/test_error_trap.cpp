@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace sundrask;
+
 namespace {
 const QString Location = QStringLiteral("in Tessivo2021/08/31.Form1.Form_Load ");
 

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace sundrask;
+
 namespace {
 // The names the dialog's file list shows for the folder it is in, sorted.
 QStringList listedNames(QFileDialog* dialog) {

@@ -1,7 +1,10 @@
 // The small file-system tests: listing a folder's files, attribute values, unsafe names and
 // the existence tests that must never block.
-#include "collection/walk/FileSystemFailure.h"
 #include "base/FileTests.h"
+#include "collection/walk/FileAttributes.h"
+#include "collection/walk/FileSystemFailure.h"
+#include "collection/walk/ListFilesInFolder.h"
+#include "collection/walk/UnsafeName.h"
 #include "collection/walk/WildcardPattern.h"
 #include "support/TempTree.h"
 
@@ -9,6 +12,8 @@
 #include <QTest>
 
 #include <cerrno>
+
+using namespace sundrask;
 
 class FileTestsTest : public QObject {
     Q_OBJECT
@@ -33,13 +38,13 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        const QStringList names = ListFilesInFolder(tree.path("m"), "*.mp3");
+        const QStringList names = listFilesInFolder(tree.path("m"), "*.mp3");
         QVERIFY2(clock.elapsed() < 5000, "listing must not wait on the pipe");
         QCOMPARE(names, (QStringList{".hidden.mp3", "A.MP3", "b.mp3", "c.Mp3", "linked.mp3",
                                      "~tilde.mp3"}));
 
         // Every file, with or without an extension; the folder and special files still not.
-        QCOMPARE(ListFilesInFolder(tree.path("m") + u'/', "*.*"),
+        QCOMPARE(listFilesInFolder(tree.path("m") + u'/', "*.*"),
                  (QStringList{".hidden.mp3", "A.MP3", "b.mp3", "c.Mp3", "linked.mp3", "notes.txt",
                               "song.mp3.part", "~tilde.mp3"}));
     }
@@ -48,7 +53,7 @@ private slots:
         TempTree tree;
         QVERIFY(tree.file("m/cover.jpg"));
         QVERIFY(tree.folder("m/sub.mp3"));
-        QVERIFY(ListFilesInFolder(tree.path("m"), "*.mp3").isEmpty());
+        QVERIFY(listFilesInFolder(tree.path("m"), "*.mp3").isEmpty());
     }
 
     void listingFailureCarriesTheSystemError_data() {
@@ -65,7 +70,7 @@ private slots:
         QVERIFY(tree.file("plain.mp3"));
         QVERIFY(tree.pipe("pipe"));
         try {
-            ListFilesInFolder(tree.path(relative), "*.mp3");
+            listFilesInFolder(tree.path(relative), "*.mp3");
             QFAIL("listing should have failed");
         } catch (const FileSystemFailure& failure) {
             QCOMPARE(failure.errorNumber(), errorNumber);
@@ -139,9 +144,9 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         for (const Case& c : cases) {
-            QVERIFY2(FileExists(c.path) == c.exists, qPrintable(c.path));
-            QVERIFY2(IsFolder(c.path) == c.folder, qPrintable(c.path));
-            QVERIFY2(CanOpenFile(c.path) == c.opens, qPrintable(c.path));
+            QVERIFY2(fileExists(c.path) == c.exists, qPrintable(c.path));
+            QVERIFY2(isFolder(c.path) == c.folder, qPrintable(c.path));
+            QVERIFY2(canOpenFile(c.path) == c.opens, qPrintable(c.path));
         }
         QVERIFY2(clock.elapsed() < 5000, "no test may wait on a pipe");
     }
@@ -163,7 +168,7 @@ private slots:
     void unsafeNames() {
         QFETCH(QString, name);
         QFETCH(bool, unsafe);
-        QCOMPARE(HasUnsafeChars(name), unsafe);
+        QCOMPARE(hasUnsafeChars(name), unsafe);
     }
 
     void attributeValues_data() {
@@ -197,28 +202,28 @@ private slots:
         QVERIFY(tree.link("to-dir", tree.path("dir")));
         QVERIFY(tree.link("broken", tree.path("gone")));
         QVERIFY(tree.pipe("pipe.mp3"));
-        QCOMPARE(FileAttributes(tree.path(relative)), attributes);
+        QCOMPARE(fileAttributes(tree.path(relative)), attributes);
     }
 
     void kernelFoldersAreHiddenAndSystem() {
         // Mode 0555 on /proc must not add the read-only bit: the walk skips exactly 22 and 1046.
-        QCOMPARE(FileAttributes("/proc"), 22);
-        QCOMPARE(FileAttributes("/proc/"), 22);
-        QCOMPARE(FileAttributes("/proc/self"), 1046);
-        if (IsFolder("/sys/kernel"))
-            QCOMPARE(FileAttributes("/sys") & 22, 22);
-        QCOMPARE(FileAttributes("/") & 6, 0);
+        QCOMPARE(fileAttributes("/proc"), 22);
+        QCOMPARE(fileAttributes("/proc/"), 22);
+        QCOMPARE(fileAttributes("/proc/self"), 1046);
+        if (isFolder("/sys/kernel"))
+            QCOMPARE(fileAttributes("/sys") & 22, 22);
+        QCOMPARE(fileAttributes("/") & 6, 0);
     }
 
     void attributesOfAMissingPathFail() {
         TempTree tree;
         try {
-            FileAttributes(tree.path("gone.mp3"));
+            fileAttributes(tree.path("gone.mp3"));
             QFAIL("reading the attributes should have failed");
         } catch (const FileSystemFailure& failure) {
             QCOMPARE(failure.errorNumber(), ENOENT);
         }
-        QVERIFY_THROWS_EXCEPTION(FileSystemFailure, FileAttributes(QString()));
+        QVERIFY_THROWS_EXCEPTION(FileSystemFailure, fileAttributes(QString()));
     }
 };
 

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+using namespace sundrask;
+
 namespace {
 // Runs `handle` on the folder dialog as soon as its modal loop shows it, from a timer that
 // fires inside that loop.

@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <unistd.h>
 
+using namespace sundrask;
+
 namespace {
 // The work list after walking `start` (each entry "<root>/<relative>/"), given relative to
 // the tree's root for readable comparisons.
@@ -32,7 +34,7 @@ QStringList walk(const TempTree& tree, QStringList start, bool recurse, Platform
     QStringList workList;
     for (const QString& relative : start)
         workList.append(tree.path(relative));
-    GetSubDirectories2016(workList, recurse, platform, folderSystem);
+    walkSubFolders(workList, recurse, platform, folderSystem);
     return relativeTo(tree, workList);
 }
 } // namespace
@@ -123,7 +125,7 @@ private slots:
         folders.attributeOverrides.insert("/", 22);
         ScriptedPlatform platform;
         QStringList workList{"/"};
-        GetSubDirectories2016(workList, false, platform, folders);
+        walkSubFolders(workList, false, platform, folders);
         QCOMPARE(workList.first(), QStringLiteral("/"));
         QVERIFY(workList.contains("/etc/"));
         QVERIFY(!workList.contains("/proc/")); // the kernel's own folders stay out
@@ -293,7 +295,7 @@ private slots:
         QVERIFY(::geteuid() != 0);
         QStringList workList{root + QStringLiteral("/top/")};
         ScriptedPlatform platform;
-        GetSubDirectories2016(workList, true, platform);
+        walkSubFolders(workList, true, platform);
         QStringList relative;
         for (const QString& entry : workList)
             relative.append(entry.mid(root.size() + 1));

@@ -27,6 +27,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace sundrask;
+
 namespace {
 // What SoX's information mode says the song lasts, as it prints it.
 QByteArray soxDuration(const QString& song) {
@@ -132,25 +134,25 @@ private slots:
             std::fabs(soxSeconds - claimed) < 0.001,
             qPrintable(QStringLiteral("SoX says %1, the frame %2").arg(soxSeconds).arg(claimed)));
 
-        const LengthTagReading reading = ReadLengthTag(song);
+        const LengthTagReading reading = readLengthTag(song);
         QVERIFY(reading.hasLengthFrame);
         QVERIFY(reading.audioSeconds.has_value());
         QVERIFY2(
             std::fabs(*reading.audioSeconds - trueSeconds) < 1.0,
             qPrintable(
                 QStringLiteral("audio %1, true %2").arg(*reading.audioSeconds).arg(trueSeconds)));
-        const LengthTagReading inMemory = ReadLengthTagOfBytes(contentOf(song));
+        const LengthTagReading inMemory = readLengthTagOfBytes(contentOf(song));
         QCOMPARE(inMemory.hasLengthFrame, true);
         QCOMPARE(inMemory.audioSeconds, reading.audioSeconds);
-        QCOMPARE(LengthsDisagree(soxSeconds, *reading.audioSeconds), lies);
+        QCOMPARE(lengthsDisagree(soxSeconds, *reading.audioSeconds), lies);
         // SoX gives a song of a variable bit rate a Xing header, one of a constant rate none.
         QCOMPARE(reading.audioFromHeader, source.startsWith(QStringLiteral("vbr")));
-        QCOMPARE(TagDisagreesWithAudio(soxSeconds, reading), lies);
+        QCOMPARE(tagDisagreesWithAudio(soxSeconds, reading), lies);
         QVERIFY(reading.shortestSeconds <= *reading.audioSeconds &&
                 *reading.audioSeconds <= reading.longestSeconds);
         QCOMPARE(reading.shortestSeconds == reading.longestSeconds, reading.audioFromHeader);
 
-        const QString copy = CopyWithoutLengthFrame(song, working.path(), 7);
+        const QString copy = copyWithoutLengthFrame(song, working.path(), 7);
         QCOMPARE(copy, working.filePath(QStringLiteral("liar-7.mp3")));
         QCOMPARE(QDir(working.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList{QStringLiteral("liar-7.mp3")});
@@ -160,8 +162,8 @@ private slots:
         // The copy is the same audio with no frame to trust: SoX measures it to the sample as
         // it measures the song before it was tagged.
         QCOMPARE(soxDuration(copy), trueDuration);
-        QCOMPARE(WithoutLengthFrameOfBytes(contentOf(song)), contentOf(copy));
-        const LengthTagReading ofCopy = ReadLengthTag(copy);
+        QCOMPARE(withoutLengthFrame(contentOf(song)), contentOf(copy));
+        const LengthTagReading ofCopy = readLengthTag(copy);
         QCOMPARE(ofCopy.hasLengthFrame, false);
         QCOMPARE(ofCopy.audioSeconds, std::optional<double>());
 
@@ -181,11 +183,11 @@ private slots:
         QVERIFY(writeTaggedSong(source("vbr-stereo.mp3"), song, tags));
         QVERIFY(std::fabs(soxDuration(song).toDouble() - 0.285) < 0.001);
 
-        const QString copy = CopyWithoutLengthFrame(song, songs.path(), 1);
+        const QString copy = copyWithoutLengthFrame(song, songs.path(), 1);
         QCOMPARE(copy, songs.filePath(QStringLiteral("liar-1.mp3")));
         QCOMPARE(soxDuration(copy), soxDuration(source("vbr-stereo.mp3")));
-        QCOMPARE(ReadLengthTag(copy).hasLengthFrame, false);
-        QCOMPARE(WithoutLengthFrameOfBytes(contentOf(song)), contentOf(copy));
+        QCOMPARE(readLengthTag(copy).hasLengthFrame, false);
+        QCOMPARE(withoutLengthFrame(contentOf(song)), contentOf(copy));
     }
 
     void withoutALengthFrameThereIsNothingToCheck_data() {
@@ -202,7 +204,7 @@ private slots:
         QTemporaryDir songs;
         const QString song = songs.filePath(QStringLiteral("song.mp3"));
         QVERIFY(writeTaggedSong(source("vbr-stereo.mp3"), song, tag));
-        const LengthTagReading reading = ReadLengthTag(song);
+        const LengthTagReading reading = readLengthTag(song);
         QCOMPARE(reading.hasLengthFrame, false);
         QCOMPARE(reading.audioSeconds, std::optional<double>());
         QCOMPARE(reading.hasVerdict(), false);
@@ -230,7 +232,7 @@ private slots:
         const QString song = songs.filePath(QStringLiteral("damaged.mp3"));
         QVERIFY(writeWholeFile(song, content));
         for (const LengthTagReading& reading :
-             {ReadLengthTag(song), ReadLengthTagOfBytes(content)}) {
+             {readLengthTag(song), readLengthTagOfBytes(content)}) {
             QCOMPARE(reading.hasLengthFrame, hasLengthFrame);
             QCOMPARE(reading.audioSeconds, std::optional<double>());
         }
@@ -267,9 +269,9 @@ private slots:
                                    QStringLiteral("/dev/zero"),
                                    place.filePath(QStringLiteral("nul")) + QChar(0) + ".mp3"};
         for (const QString& path : paths) {
-            const LengthTagReading reading = ReadLengthTag(path);
+            const LengthTagReading reading = readLengthTag(path);
             QVERIFY2(!reading.hasLengthFrame && !reading.audioSeconds, qPrintable(path));
-            QCOMPARE(CopyWithoutLengthFrame(path, place.path(), 1), QString());
+            QCOMPARE(copyWithoutLengthFrame(path, place.path(), 1), QString());
         }
         done = true;
         rescue.join();
@@ -289,10 +291,10 @@ private slots:
         QVERIFY(QFile::link(victim, working + QStringLiteral("/liar-1.mp3")));
         QVERIFY(writeWholeFile(working + QStringLiteral("/liar-2.mp3"), "older"));
 
-        QVERIFY_THROWS_EXCEPTION(Failure, CopyWithoutLengthFrame(song, working, 1));
-        QVERIFY_THROWS_EXCEPTION(Failure, CopyWithoutLengthFrame(song, working, 2));
+        QVERIFY_THROWS_EXCEPTION(Failure, copyWithoutLengthFrame(song, working, 1));
+        QVERIFY_THROWS_EXCEPTION(Failure, copyWithoutLengthFrame(song, working, 2));
         QVERIFY_THROWS_EXCEPTION(Failure,
-                                 CopyWithoutLengthFrame(song, place.filePath("missing"), 3));
+                                 copyWithoutLengthFrame(song, place.filePath("missing"), 3));
         QCOMPARE(contentOf(victim), QByteArray("precious"));
         QCOMPARE(contentOf(working + QStringLiteral("/liar-2.mp3")), QByteArray("older"));
         QCOMPARE(QDir(working).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
@@ -320,7 +322,7 @@ private slots:
         QFETCH(double, sox);
         QFETCH(double, audio);
         QFETCH(bool, disagree);
-        QCOMPARE(LengthsDisagree(sox, audio), disagree);
+        QCOMPARE(lengthsDisagree(sox, audio), disagree);
     }
 
     // Against the bit rate estimate of a song without a header, only a figure no bit rate
@@ -358,12 +360,12 @@ private slots:
         QFETCH(double, longest);
         QFETCH(bool, disagree);
         const bool fromHeader = shortest == longest;
-        QCOMPARE(TagDisagreesWithAudio(sox, {true, audio, fromHeader, shortest, longest}),
+        QCOMPARE(tagDisagreesWithAudio(sox, {true, audio, fromHeader, shortest, longest}),
                  disagree);
         // Without a verdict there is nothing to disagree with.
-        QCOMPARE(TagDisagreesWithAudio(sox, {true, std::nullopt, fromHeader, shortest, longest}),
+        QCOMPARE(tagDisagreesWithAudio(sox, {true, std::nullopt, fromHeader, shortest, longest}),
                  false);
-        QCOMPARE(TagDisagreesWithAudio(sox, {false, std::nullopt, false, 0, 0}), false);
+        QCOMPARE(tagDisagreesWithAudio(sox, {false, std::nullopt, false, 0, 0}), false);
     }
 
 private:

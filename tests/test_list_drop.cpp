@@ -12,6 +12,8 @@
 
 #include <cerrno>
 
+using namespace sundrask;
+
 namespace {
 // The resolved list holds this until the next rebuild.
 const QString Stale = QStringLiteral("/stale.mp3");

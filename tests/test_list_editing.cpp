@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+using namespace sundrask;
+
 namespace {
 const QString Stale = QStringLiteral("/stale.mp3");
 
@@ -117,7 +119,7 @@ private slots:
         state.files.append(Abc);
         state.resolved.append(Abc);
         FilesListReorder reorder(state);
-        reorder.itemClick(1);
+        reorder.chooseCarriedRow(1);
         reorder.mouseDown();
 
         FilesListReorder::Move move = reorder.mouseMove(2, 330);
@@ -139,7 +141,7 @@ private slots:
         MainWindowState state;
         state.files.append(QStringList{"a", "b", "c", "d"});
         FilesListReorder reorder(state);
-        reorder.itemClick(0);
+        reorder.chooseCarriedRow(0);
         reorder.mouseDown();
         reorder.mouseMove(3, 330);
         QCOMPARE(state.files.texts(), (QStringList{"d", "b", "c", "a"}));
@@ -163,7 +165,7 @@ private slots:
         MainWindowState state;
         state.files.append(files);
         FilesListReorder reorder(state);
-        reorder.itemClick(clicked);
+        reorder.chooseCarriedRow(clicked);
         if (pressed)
             reorder.mouseDown();
         const FilesListReorder::Move move = reorder.mouseMove(hover, 200);
@@ -176,7 +178,7 @@ private slots:
         MainWindowState state;
         state.files.append(Abc);
         FilesListReorder reorder(state);
-        reorder.itemClick(0);
+        reorder.chooseCarriedRow(0);
         reorder.mouseDown();
         reorder.mouseMove(1, 330);
         reorder.mouseUp();
@@ -191,7 +193,7 @@ private slots:
         MainWindowState state;
         state.files.append(Abc);
         FilesListReorder reorder(state);
-        reorder.itemClick(2);
+        reorder.chooseCarriedRow(2);
         state.files.clear();
         state.files.append(QStringList{"x", "y", "z"});
         reorder.mouseDown();
@@ -219,7 +221,7 @@ private slots:
         MainWindowState state;
         state.files.append(QStringList{"1", "2", "3", "4", "5", "6", "7"});
         FilesListReorder reorder(state);
-        reorder.itemClick(from);
+        reorder.chooseCarriedRow(from);
         reorder.mouseDown();
         QCOMPARE(reorder.mouseMove(onto, screenRow).scrollToRow, scrolled);
     }
@@ -233,7 +235,7 @@ private slots:
         QCOMPARE(state.pointer(), WindowPointer::Default);
 
         state.setPointer(WindowPointer::Hourglass);
-        reorder.itemClick(0);
+        reorder.chooseCarriedRow(0);
         reorder.mouseDown();
         reorder.mouseMove(1, 330);
         QCOMPARE(state.pointer(), WindowPointer::Hourglass);

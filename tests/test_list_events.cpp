@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace sundrask;
+
 namespace {
 const QString Stale = QStringLiteral("/stale.mp3");
 
@@ -55,7 +57,7 @@ void sendMouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton
 struct Window {
     ScriptedPlatform platform;
     MainWindowState state;
-    Form1 form{state, platform};
+    MainWindow mainWindow{state, platform};
 
     Window(const QStringList& files, const QStringList& folders) {
         state.files.addColumn(QStringLiteral("MP3 File(s)"));
@@ -63,19 +65,21 @@ struct Window {
         state.files.append(files);
         state.folders.append(folders);
         state.resolved.append(Stale);
-        form.show();
+        mainWindow.show();
     }
     bool rebuilt() const { return !state.resolved.texts().contains(Stale); }
 
     QPoint filesRow(int row) const {
-        return form.ListView1->visualRect(state.files.index(row, 0)).center();
+        return mainWindow.filesList->visualRect(state.files.index(row, 0)).center();
     }
     QPoint foldersRow(int row) const {
-        return form.ListView3->visualRect(state.folders.index(row, 0)).center();
+        return mainWindow.foldersList->visualRect(state.folders.index(row, 0)).center();
     }
-    void selectFolder(int row) { form.ListView3->setCurrentIndex(state.folders.index(row, 0)); }
+    void selectFolder(int row) {
+        mainWindow.foldersList->setCurrentIndex(state.folders.index(row, 0));
+    }
     int selectedFile() const {
-        const QModelIndexList rows = form.ListView1->selectionModel()->selectedRows();
+        const QModelIndexList rows = mainWindow.filesList->selectionModel()->selectedRows();
         return rows.size() == 1 ? rows.first().row() : -1;
     }
 };
@@ -109,8 +113,9 @@ private slots:
         QFETCH(QString, offered);
         QFETCH(bool, accepted);
         Window window({}, {});
-        FileDropListView* list = onFolders ? static_cast<FileDropListView*>(window.form.ListView3)
-                                           : static_cast<FileDropListView*>(window.form.ListView1);
+        FileDropListView* list = onFolders
+                                     ? static_cast<FileDropListView*>(window.mainWindow.foldersList)
+                                     : static_cast<FileDropListView*>(window.mainWindow.filesList);
         QVERIFY(list->viewport()->acceptDrops());
 
         QMimeData data;
@@ -147,7 +152,7 @@ private slots:
         QVERIFY(tree.file("Music/cover.jpg"));
         QVERIFY(tree.file("Music/~tmp.mp3"));
         Window window({"/first.mp3"}, {});
-        drop(window.form.ListView1, {tree.path("Music")});
+        drop(window.mainWindow.filesList, {tree.path("Music")});
         QTRY_VERIFY(window.rebuilt());
         const QStringList expected{"/first.mp3", tree.path("Music/a.mp3"),
                                    tree.path("Music/cover.jpg")};
@@ -160,7 +165,7 @@ private slots:
         QVERIFY(tree.file("Music/a.mp3"));
         QVERIFY(tree.file("Music/sub/b.mp3"));
         Window window({}, {});
-        drop(window.form.ListView3, {tree.path("Music")});
+        drop(window.mainWindow.foldersList, {tree.path("Music")});
         QTRY_COMPARE(window.state.folders.count(), 2);
         QCOMPARE(window.state.folders.texts(),
                  (QStringList{tree.path("Music/a.mp3"), tree.path("Music/sub/b.mp3")}));
@@ -186,7 +191,7 @@ private slots:
         QFETCH(bool, busy);
         QFETCH(QStringList, left);
         Window window({}, {"/x/", "/y/", "/z/"});
-        FoldersListView* list = window.form.ListView3;
+        FoldersListView* list = window.mainWindow.foldersList;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, window.foldersRow(1));
         if (busy)
             window.state.setPointer(WindowPointer::Hourglass);
@@ -207,8 +212,8 @@ private slots:
 
     void deleteOnAnEmptyListOnlyRebuilds() {
         Window window({"/f.mp3"}, {});
-        window.form.ListView3->setFocus();
-        QTest::keyClick(window.form.ListView3, Qt::Key_Delete);
+        window.mainWindow.foldersList->setFocus();
+        QTest::keyClick(window.mainWindow.foldersList, Qt::Key_Delete);
         QCOMPARE(window.state.resolved.texts(), QStringList{"/f.mp3"});
     }
 
@@ -217,7 +222,7 @@ private slots:
         window.selectFolder(0);
         for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Insert, Qt::Key_X, Qt::Key_Down,
                             Qt::Key_Return, Qt::Key_Escape})
-            QTest::keyClick(window.form.ListView3, key);
+            QTest::keyClick(window.mainWindow.foldersList, key);
         QCOMPARE(window.state.folders.texts(), (QStringList{"/x/", "/y/"}));
         QVERIFY(!window.rebuilt());
     }
@@ -225,13 +230,13 @@ private slots:
     void theClearButtons() {
         Window window({"/f.mp3"}, {"/x/"});
         window.state.setPointer(WindowPointer::Hourglass);
-        window.form.PushButton11->click(); // busy: the files stay, the rebuild runs
+        window.mainWindow.clearFilesButton->click(); // busy: the files stay, the rebuild runs
         QCOMPARE(window.state.files.texts(), QStringList{"/f.mp3"});
         QVERIFY(window.rebuilt());
         window.state.setPointer(WindowPointer::Hourglass);
-        window.form.PushButton10->click(); // busy or not
+        window.mainWindow.clearFoldersButton->click(); // busy or not
         QVERIFY(window.state.folders.isEmpty());
-        window.form.PushButton11->click();
+        window.mainWindow.clearFilesButton->click();
         QVERIFY(window.state.files.isEmpty());
         QVERIFY(window.state.resolved.isEmpty());
     }
@@ -240,7 +245,7 @@ private slots:
         Window window({"a", "b", "c"}, {});
         window.state.resolved.clear();
         window.state.resolved.append(QStringList{"a", "b", "c"});
-        QWidget* rows = window.form.ListView1->viewport();
+        QWidget* rows = window.mainWindow.filesList->viewport();
         QTest::mouseClick(rows, Qt::LeftButton, {}, window.filesRow(1));
         sendMouse(rows, QEvent::MouseButtonPress, window.filesRow(1), Qt::LeftButton);
         sendMouse(rows, QEvent::MouseMove, window.filesRow(2), Qt::LeftButton);
@@ -257,7 +262,7 @@ private slots:
 
     void equalTextsNeverSwap() {
         Window window({"same", "same", "other"}, {});
-        QWidget* rows = window.form.ListView1->viewport();
+        QWidget* rows = window.mainWindow.filesList->viewport();
         sendMouse(rows, QEvent::MouseButtonPress, window.filesRow(0), Qt::LeftButton);
         sendMouse(rows, QEvent::MouseMove, window.filesRow(1), Qt::LeftButton);
         QCOMPARE(window.state.files.texts(), (QStringList{"same", "same", "other"}));
@@ -269,7 +274,7 @@ private slots:
         for (int i = 0; i < 40; ++i)
             texts.append(QStringLiteral("song %1").arg(i, 2, 10, QLatin1Char('0')));
         Window window(texts, {});
-        FilesListView* list = window.form.ListView1;
+        FilesListView* list = window.mainWindow.filesList;
         QWidget* rows = list->viewport();
         const auto topRow = [&] { return list->indexAt(QPoint(5, 2)).row(); };
         const QPoint lastShown(5, rows->height() - 2); // on the partly hidden bottom entry
@@ -305,7 +310,7 @@ private slots:
             QFile::copy(qEnvironmentVariable("SUNDRASK_SOURCE_DIR") + "/resources/side/drag.ico",
                         m_programFolder.filePath("drag.ico")));
         Window window({"a", "b"}, {});
-        QWidget* rows = window.form.ListView1->viewport();
+        QWidget* rows = window.mainWindow.filesList->viewport();
         sendMouse(rows, QEvent::MouseButtonPress, window.filesRow(0), Qt::LeftButton);
         QVERIFY(rows->testAttribute(Qt::WA_SetCursor));
         QCOMPARE(rows->cursor().shape(), Qt::BitmapCursor);
@@ -322,7 +327,7 @@ private slots:
 
     void aDoubleClickOnTheFilesListChangesNothing() {
         Window window({"a", "b"}, {});
-        QTest::mouseDClick(window.form.ListView1->viewport(), Qt::LeftButton, {},
+        QTest::mouseDClick(window.mainWindow.filesList->viewport(), Qt::LeftButton, {},
                            window.filesRow(0));
         QCOMPARE(window.state.files.texts(), (QStringList{"a", "b"}));
         QVERIFY(!window.rebuilt());
@@ -330,13 +335,17 @@ private slots:
 
     void theHoverPointer() {
         Window window({"a"}, {"/x/"});
-        Form1& form = window.form;
-        const QList<QPushButton*> buttons{form.PushButton1,  form.PushButton2,  form.PushButton3,
-                                          form.PushButton4,  form.PushButton5,  form.PushButton6,
-                                          form.PushButton9,  form.PushButton10, form.PushButton11,
-                                          form.PushButton15, form.PushButton21};
-        const QList<QWidget*> plain{&form, form.Frame3, form.ListView3->viewport(),
-                                    form.ListView1->viewport()};
+        MainWindow& mainWindow = window.mainWindow;
+        const QList<QPushButton*> buttons{
+            mainWindow.startCountingButton, mainWindow.addAllFilesInFolderButton,
+            mainWindow.loadSamplesButton,   mainWindow.copyTimeButton,
+            mainWindow.addFilesButton,      mainWindow.saveTimeButton,
+            mainWindow.helpButton,          mainWindow.clearFoldersButton,
+            mainWindow.clearFilesButton,    mainWindow.addFoldersButton,
+            mainWindow.addSubfoldersButton};
+        const QList<QWidget*> plain{&mainWindow, mainWindow.totalFrame,
+                                    mainWindow.foldersList->viewport(),
+                                    mainWindow.filesList->viewport()};
         const auto moveOver = [](QWidget* widget) {
             // Over a spot of the widget's own surface, as the window's pointer travels.
             QPoint spot(2, widget->height() - 2);
@@ -346,13 +355,13 @@ private slots:
             sendMouse(widget, QEvent::MouseMove, spot, Qt::NoButton);
         };
         for (QPushButton* button : buttons) {
-            moveOver(form.ListView3->viewport());
+            moveOver(mainWindow.foldersList->viewport());
             QCOMPARE(window.state.pointer(), WindowPointer::Default);
             moveOver(button);
             QCOMPARE(window.state.pointer(), WindowPointer::Custom);
         }
         for (QWidget* widget : plain) {
-            moveOver(form.PushButton5);
+            moveOver(mainWindow.addFilesButton);
             moveOver(widget);
             QCOMPARE(window.state.pointer(), WindowPointer::Default);
         }

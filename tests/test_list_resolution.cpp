@@ -1,5 +1,5 @@
 // The rebuild of the resolved list from the files list and the folders list, on real
-// temporary trees, and NormalizePath.
+// temporary trees, and normalizePath.
 #include "base/ErrorLocations.h"
 #include "base/MainWindowState.h"
 #include "collection/ClearLists.h"
@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include <cerrno>
+
+using namespace sundrask;
 
 namespace {
 // A small collection: top holds songs directly and in a sub-folder.
@@ -28,7 +30,7 @@ void makeCollection(TempTree& tree) {
 class ListResolutionTest : public QObject {
     Q_OBJECT
 private slots:
-    void normalizePath_data() {
+    void normalizesPaths_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("normalized");
         QTest::newRow("empty") << ""
@@ -54,17 +56,17 @@ private slots:
         QTest::newRow("trailing pair") << "/music//"
                                        << "/music/";
     }
-    void normalizePath() {
+    void normalizesPaths() {
         QFETCH(QString, path);
         QFETCH(QString, normalized);
-        QCOMPARE(NormalizePath(path), normalized);
+        QCOMPARE(normalizePath(path), normalized);
     }
 
     void bothListsEmptyGiveAnEmptyList() {
         MainWindowState state;
         state.resolved.append(QStringList{"/stale.mp3"});
         ScriptedPlatform platform;
-        CorrelateListviewsWrapper(state, platform);
+        rebuildResolvedList(state, platform);
         QVERIFY(state.resolved.isEmpty());
         QCOMPARE(state.pointer(), WindowPointer::Default);
         QVERIFY(platform.messages.isEmpty());
@@ -76,7 +78,7 @@ private slots:
                                 "/tmp/~tilde.mp3", ""};
         state.files.append(files);
         ScriptedPlatform platform;
-        CorrelateListviewsWrapper(state, platform);
+        rebuildResolvedList(state, platform);
         QCOMPARE(state.resolved.texts(), files);
         QVERIFY(platform.messages.isEmpty());
     }
@@ -92,13 +94,13 @@ private slots:
         MainWindowState state;
         state.folders.append(tree.path("top/"));
         ScriptedPlatform platform;
-        CorrelateListviewsWrapper(state, platform);
+        rebuildResolvedList(state, platform);
         QCOMPARE(state.resolved.texts(), tree.paths({"top/z.mp3", "top/a/a1.mp3", "top/B/b1.Mp3",
                                                      "top/B/b2.mp3", "top/a/deep/d.mp3"}));
         QVERIFY(platform.messages.isEmpty());
     }
 
-    void tildeNamesAndHiddenArchiveOnlyFilesAreLeftOut() {
+    void tildeNamesAndHiddenPlainFilesAreLeftOut() {
         TempTree tree;
         QVERIFY(tree.file("top/song.mp3"));
         QVERIFY(tree.file("top/~song.mp3"));
@@ -109,7 +111,7 @@ private slots:
         MainWindowState state;
         state.folders.append(tree.path("top"));
         ScriptedPlatform platform;
-        CorrelateListviewsWrapper(state, platform);
+        rebuildResolvedList(state, platform);
         QCOMPARE(state.resolved.texts(),
                  tree.paths({"top/.kept.mp3", "top/.link.mp3", "top/song.mp3"}));
     }
@@ -122,7 +124,7 @@ private slots:
         state.folders.append(QStringList{tree.path("top/"), tree.path("loose/"),
                                          tree.path("top/sub/"), tree.path("top/")});
         ScriptedPlatform platform;
-        CorrelateListviewsWrapper(state, platform);
+        rebuildResolvedList(state, platform);
         const QStringList top = tree.paths({"top/A.MP3", "top/b.mp3", "top/sub/c.mp3"});
         QCOMPARE(state.resolved.texts(), tree.paths({"loose/one.mp3", "top/b.mp3"}) + top +
                                              tree.paths({"loose/one.mp3", "top/sub/c.mp3"}) + top);
@@ -135,7 +137,7 @@ private slots:
         state.folders.append(
             QStringList{"", tree.path("deleted/"), tree.path("top/b.mp3"), tree.path("loose/")});
         ScriptedPlatform platform;
-        CorrelateListviewsWrapper(state, platform);
+        rebuildResolvedList(state, platform);
         QCOMPARE(state.resolved.texts(), tree.paths({"loose/one.mp3"}));
         QVERIFY(platform.messages.isEmpty());
     }
@@ -154,7 +156,7 @@ private slots:
         MainWindowState state;
         state.folders.append(written.arg(tree.root()));
         ScriptedPlatform platform;
-        CorrelateListviewsWrapper(state, platform);
+        rebuildResolvedList(state, platform);
         QCOMPARE(state.resolved.texts(), tree.paths({"top/A.MP3", "top/b.mp3", "top/sub/c.mp3"}));
     }
 
@@ -166,7 +168,7 @@ private slots:
         MainWindowState state;
         state.folders.append(tree.path("top"));
         ScriptedPlatform platform;
-        CorrelateListviewsWrapper(state, platform, folders);
+        rebuildResolvedList(state, platform, folders);
         QCOMPARE(state.resolved.texts(), tree.paths({"top/A.MP3", "top/b.mp3"}));
         QVERIFY(platform.messages.isEmpty());
     }
@@ -179,11 +181,11 @@ private slots:
         MainWindowState state;
         state.folders.append(QStringList{tree.path("top"), tree.path("loose/")});
         ScriptedPlatform platform;
-        CorrelateListviewsWrapper(state, platform, folders);
+        rebuildResolvedList(state, platform, folders);
         QCOMPARE(state.resolved.texts(), tree.paths({"top/sub/c.mp3", "loose/one.mp3"}));
         const auto boxes = platform.errorBoxes();
         QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes.first().text.contains(QLatin1String(ErrorLocation::CorrelateListviews) +
+        QVERIFY(boxes.first().text.contains(QLatin1String(ErrorLocation::ResolvedListRebuild) +
                                             QStringLiteral("at line 134\n")));
         QCOMPARE(state.pointer(), WindowPointer::Default);
     }
@@ -196,7 +198,7 @@ private slots:
         MainWindowState state;
         state.folders.append(tree.path("top"));
         ScriptedPlatform platform;
-        CorrelateListviewsWrapper(state, platform, folders);
+        rebuildResolvedList(state, platform, folders);
         QCOMPARE(state.resolved.texts(), tree.paths({"top/A.MP3", "top/b.mp3", "top/sub/c.mp3"}));
         const auto boxes = platform.errorBoxes();
         QCOMPARE(boxes.size(), 1);
@@ -216,7 +218,7 @@ private slots:
         };
         QSignalSpy pointerChanges(&state, &MainWindowState::pointerChanged);
         ScriptedPlatform platform;
-        CorrelateListviewsWrapper(state, platform, folders);
+        rebuildResolvedList(state, platform, folders);
         QVERIFY(!duringWalk.isEmpty());
         QVERIFY(std::all_of(duringWalk.cbegin(), duringWalk.cend(),
                             [](WindowPointer p) { return p == WindowPointer::Hourglass; }));
@@ -243,7 +245,7 @@ private slots:
             nested = true;
             clearFoldersList(state, platform);
         };
-        CorrelateListviewsWrapper(state, platform, folders);
+        rebuildResolvedList(state, platform, folders);
         QVERIFY(nested);
         QVERIFY(platform.messages.isEmpty());
         QCOMPARE(state.pointer(), WindowPointer::Default);
@@ -259,7 +261,7 @@ private slots:
         state.folders.append(tree.path("big/"));
         QSignalSpy inserts(&state.resolved, &PathListModel::rowsInserted);
         ScriptedPlatform platform;
-        CorrelateListviewsWrapper(state, platform);
+        rebuildResolvedList(state, platform);
         QCOMPARE(state.resolved.count(), 2000);
         QCOMPARE(state.resolved.at(0), tree.path("big/0000.mp3"));
         QVERIFY2(inserts.size() < 100, qPrintable(QString::number(inserts.size())));

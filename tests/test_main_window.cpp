@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTreeView>
 
+using namespace sundrask;
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -27,7 +29,7 @@ private slots:
     void controlsSitWhereTheTablePutsThem() {
         ScriptedPlatform platform;
         MainWindowState state;
-        Form1 form(state, platform);
+        MainWindow window(state, platform);
 
         struct Expected {
             QWidget* widget;
@@ -35,22 +37,24 @@ private slots:
             QRect geometry;
         };
         const QList<Expected> table{
-            {form.ListView1, {}, {8, 8, 520, 169}},
-            {form.PushButton5, "Add MP3 File(s)", {8, 183, 256, 27}},
-            {form.PushButton2, "Add All MP3 File(s) In Folder", {272, 183, 256, 27}},
-            {form.PushButton1, "Start Counting", {8, 412, 520, 27}},
-            {form.PushButton11, "Clear List", {8, 217, 256, 27}},
-            {form.PushButton3, "Load Sample/Example Files", {272, 217, 256, 27}},
-            {form.PushButton9, "Help", {272, 379, 256, 27}},
-            {form.PushButton15, "Add Folder(s)", {8, 345, 256, 27}},
-            {form.PushButton21, "Add All Subfolders In Folder", {272, 345, 256, 27}},
-            {form.ListView3, {}, {8, 250, 520, 89}},
-            {form.PushButton10, "Clear List", {8, 379, 256, 27}},
-            {form.Frame3, "Total Time:", {8, 444, 520, 118}},
-            {form.Text5, {}, {16, 22, 488, 52}},
-            {form.PushButton6, "Save Time As Text File", {264, 82, 240, 27}},
-            {form.PushButton4, "Copy Time To Clipboard", {16, 82, 240, 27}},
-            {form.ProgressBar1, {}, {8, 570, 520, 27}},
+            {window.filesList, {}, {8, 8, 520, 169}},
+            {window.addFilesButton, "Add MP3 File(s)", {8, 183, 256, 27}},
+            {window.addAllFilesInFolderButton,
+             "Add All MP3 File(s) In Folder",
+             {272, 183, 256, 27}},
+            {window.startCountingButton, "Start Counting", {8, 412, 520, 27}},
+            {window.clearFilesButton, "Clear List", {8, 217, 256, 27}},
+            {window.loadSamplesButton, "Load Sample/Example Files", {272, 217, 256, 27}},
+            {window.helpButton, "Help", {272, 379, 256, 27}},
+            {window.addFoldersButton, "Add Folder(s)", {8, 345, 256, 27}},
+            {window.addSubfoldersButton, "Add All Subfolders In Folder", {272, 345, 256, 27}},
+            {window.foldersList, {}, {8, 250, 520, 89}},
+            {window.clearFoldersButton, "Clear List", {8, 379, 256, 27}},
+            {window.totalFrame, "Total Time:", {8, 444, 520, 118}},
+            {window.totalBox, {}, {16, 22, 488, 52}},
+            {window.saveTimeButton, "Save Time As Text File", {264, 82, 240, 27}},
+            {window.copyTimeButton, "Copy Time To Clipboard", {16, 82, 240, 27}},
+            {window.progressBar, {}, {8, 570, 520, 27}},
         };
         for (const Expected& control : table) {
             QCOMPARE(control.widget->geometry(), control.geometry);
@@ -61,54 +65,56 @@ private slots:
                 QCOMPARE(button->font().pointSizeF(), 11.25);
             }
         }
-        QCOMPARE(form.Frame3->title(), QStringLiteral("Total Time:"));
-        QCOMPARE(form.Text5->parentWidget(), form.Frame3);
-        QCOMPARE(form.PushButton4->parentWidget(), form.Frame3);
-        QCOMPARE(form.Text5->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(form.ProgressBar1->text(), QStringLiteral("Progress Bar"));
-        QVERIFY(form.ListView1->toolTip().startsWith(QStringLiteral("Double-click item to play")));
-        QVERIFY(form.ListView3->toolTip().isEmpty());
+        QCOMPARE(window.totalFrame->title(), QStringLiteral("Total Time:"));
+        QCOMPARE(window.totalBox->parentWidget(), window.totalFrame);
+        QCOMPARE(window.copyTimeButton->parentWidget(), window.totalFrame);
+        QCOMPARE(window.totalBox->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(window.progressBar->text(), QStringLiteral("Progress Bar"));
+        QVERIFY(
+            window.filesList->toolTip().startsWith(QStringLiteral("Double-click item to play")));
+        QVERIFY(window.foldersList->toolTip().isEmpty());
     }
 
     void tabOrderFollowsTheTable() {
         ScriptedPlatform platform;
         MainWindowState state;
-        Form1 form(state, platform);
-        const QList<QWidget*> order{form.ListView1,   form.PushButton5,  form.PushButton2,
-                                    form.PushButton1, form.PushButton11, form.PushButton3,
-                                    form.PushButton9, form.PushButton15, form.PushButton21,
-                                    form.ListView3,   form.PushButton10, form.Text5,
-                                    form.PushButton6, form.PushButton4,  form.ProgressBar1};
+        MainWindow window(state, platform);
+        const QList<QWidget*> order{
+            window.filesList,           window.addFilesButton,     window.addAllFilesInFolderButton,
+            window.startCountingButton, window.clearFilesButton,   window.loadSamplesButton,
+            window.helpButton,          window.addFoldersButton,   window.addSubfoldersButton,
+            window.foldersList,         window.clearFoldersButton, window.totalBox,
+            window.saveTimeButton,      window.copyTimeButton,     window.progressBar};
         // The focus chain also holds the lists' inner parts; only the controls' order matters.
         QList<QWidget*> chain;
-        QWidget* widget = form.ListView1;
+        QWidget* widget = window.filesList;
         do {
             if (order.contains(widget) && !chain.contains(widget))
                 chain.append(widget);
             widget = widget->nextInFocusChain();
-        } while (widget != form.ListView1);
+        } while (widget != window.filesList);
         QCOMPARE(chain, order);
     }
 
     void windowIsFixedWhiteAndMinimisable() {
         ScriptedPlatform platform;
         MainWindowState state;
-        Form1 form(state, platform);
-        QCOMPARE(form.size(), QSize(536, 604));
-        QCOMPARE(form.minimumSize(), form.maximumSize());
-        QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
+        MainWindow window(state, platform);
+        QCOMPARE(window.size(), QSize(536, 604));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window.palette().color(QPalette::Window), QColor(Qt::white));
     }
 
     void loadSetsCaptionAndTitle() {
         ScriptedPlatform platform;
         MainWindowState state;
-        Form1 form(state, platform);
-        form.formLoad();
-        QCOMPARE(form.windowTitle(), QStringLiteral("Sundrask"));
+        MainWindow window(state, platform);
+        window.startUp();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Sundrask"));
         QCOMPARE(applicationTitle(), QStringLiteral("Sundrask"));
-        QVERIFY(!form.windowIcon().isNull());
+        QVERIFY(!window.windowIcon().isNull());
         QVERIFY(platform.errorBoxes().isEmpty());
     }
 
@@ -121,12 +127,12 @@ private slots:
         skin.write("QPushButton { color: #123456; }");
         skin.close();
 
-        Form1 form(state, platform);
-        form.formLoad();
-        QVERIFY(form.palette().color(QPalette::Window) != QColor(Qt::white));
-        QCOMPARE(form.Frame3->palette().color(QPalette::Window),
-                 form.palette().color(QPalette::Window));
-        QVERIFY(form.styleSheet().contains(QStringLiteral("#123456")));
+        MainWindow window(state, platform);
+        window.startUp();
+        QVERIFY(window.palette().color(QPalette::Window) != QColor(Qt::white));
+        QCOMPARE(window.totalFrame->palette().color(QPalette::Window),
+                 window.palette().color(QPalette::Window));
+        QVERIFY(window.styleSheet().contains(QStringLiteral("#123456")));
         QFile::remove(skin.fileName());
     }
 
@@ -134,9 +140,9 @@ private slots:
         ScriptedPlatform platform;
         MainWindowState state;
         state.files.append(QStringLiteral("/music/a.mp3"));
-        Form1 form(state, platform);
-        form.formLoad();
-        QTest::mouseClick(form.PushButton9, Qt::LeftButton);
+        MainWindow window(state, platform);
+        window.startUp();
+        QTest::mouseClick(window.helpButton, Qt::LeftButton);
         QCOMPARE(platform.messages.size(), 1);
         const MessageRequest& help = platform.messages.first();
         QVERIFY(help.text.startsWith(QStringLiteral("Questions? Please contact Team Halvorn at ")));
@@ -150,24 +156,24 @@ private slots:
     void barShowsItsTextLiterally() {
         ScriptedPlatform platform;
         MainWindowState state;
-        Form1 form(state, platform);
+        MainWindow window(state, platform);
         state.progress.setText(QStringLiteral("Processing: 100%p.mp3"));
         state.progress.setValue(40);
-        QCOMPARE(form.ProgressBar1->text(), QStringLiteral("Processing: 100%p.mp3"));
+        QCOMPARE(window.progressBar->text(), QStringLiteral("Processing: 100%p.mp3"));
     }
 
     void totalBoxFollowsStateBothWays() {
         ScriptedPlatform platform;
         MainWindowState state;
-        Form1 form(state, platform);
+        MainWindow window(state, platform);
         state.setTotalText(QStringLiteral("one\ntwo"));
-        QCOMPARE(form.Text5->toPlainText(), QStringLiteral("one\ntwo"));
-        form.Text5->setPlainText(QStringLiteral("typed"));
+        QCOMPARE(window.totalBox->toPlainText(), QStringLiteral("one\ntwo"));
+        window.totalBox->setPlainText(QStringLiteral("typed"));
         QCOMPARE(state.totalText(), QStringLiteral("typed"));
     }
 
 private:
-    TemporaryConfigHome m_configHome; // formLoad reads and writes the settings
+    TemporaryConfigHome m_configHome; // startUp reads and writes the settings
     QTemporaryDir m_programFolder;
 };
 

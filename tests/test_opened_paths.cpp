@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace sundrask;
+
 class OpenedPathsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -105,10 +107,10 @@ private slots:
 
         MainWindowState state;
         ScriptedPlatform platform;
-        Form1 form(state, platform);
-        form.setHomePageDraw([] { return 1; });
-        form.setOpenedPaths(tree.paths({"new.mp3", "Album", "Album/cover.jpg"}));
-        form.formLoad();
+        MainWindow window(state, platform);
+        window.setHomePageDraw([] { return 1; });
+        window.setOpenedPaths(tree.paths({"new.mp3", "Album", "Album/cover.jpg"}));
+        window.startUp();
 
         QCOMPARE(state.files.texts(), tree.paths({"kept.mp3", "new.mp3"}));
         QCOMPARE(state.folders.texts(), tree.paths({"Old/", "Album/"}));

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace sundrask;
+
 namespace {
 // What each case does in the middle of the rebuild.
 enum class Interruption {
@@ -66,7 +68,7 @@ private slots:
     void init() {
         m_config.clear();
         SettingsStore settings;
-        BuildSampleList(settings);
+        recordSampleList(settings);
     }
 
     void theListEndsAsTheResolutionOfTheListsAsTheyStand_data() {
@@ -126,7 +128,7 @@ private slots:
 
         const int passes = eventPassesOf([&] {
             Window window(filesBefore, {m_tree.path("one/")});
-            window.form.PushButton5->click();
+            window.mainWindow.addFilesButton->click();
         });
         QVERIFY2(passes >= 10, qPrintable(QString::number(passes)));
 
@@ -141,7 +143,7 @@ private slots:
                 interruptedMidway += rebuilding ? 1 : 0;
                 window.interrupt(interruption, m_tree);
             });
-            window.form.PushButton5->click();
+            window.mainWindow.addFilesButton->click();
             rebuilding = false;
             QTRY_VERIFY(fired);
             window.letQueuedEventsRun();
@@ -166,15 +168,15 @@ private slots:
     void clearingBothListsLeavesNothingToCount() {
         const int passes = eventPassesOf([&] {
             Window window({}, {m_tree.path("one/")});
-            window.form.PushButton11->click();
+            window.mainWindow.clearFilesButton->click();
         });
         for (int pass = 1; pass <= passes; pass += 2) {
             Window window({}, {m_tree.path("one/")});
             atEventPass(pass, [&] {
-                window.form.PushButton10->click();
-                atEventPass(1, [&] { window.form.PushButton1->click(); });
+                window.mainWindow.clearFoldersButton->click();
+                atEventPass(1, [&] { window.mainWindow.startCountingButton->click(); });
             });
-            window.form.PushButton11->click();
+            window.mainWindow.clearFilesButton->click();
             QTRY_COMPARE(window.platform.plainMessageTexts(),
                          QStringList{QStringLiteral("No files added.")});
             QVERIFY(window.state.folders.isEmpty());
@@ -194,9 +196,9 @@ private slots:
             bool pressedMidway = false;
             atEventPass(pass, [&] {
                 pressedMidway = rebuilding;
-                window.form.PushButton1->click();
+                window.mainWindow.startCountingButton->click();
             });
-            window.form.PushButton11->click();
+            window.mainWindow.clearFilesButton->click();
             rebuilding = false;
             QVERIFY(pressedMidway);
             QTRY_COMPARE_WITH_TIMEOUT(window.platform.plainMessageTexts(),
@@ -212,7 +214,7 @@ private:
     struct Window {
         ScriptedPlatform platform;
         MainWindowState state;
-        Form1 form{state, platform};
+        MainWindow mainWindow{state, platform};
 
         Window(const QStringList& files, const QStringList& folders) {
             state.files.addColumn(QStringLiteral("MP3 File(s)"));
@@ -225,40 +227,40 @@ private:
         void interrupt(Interruption interruption, const TempTree& tree) {
             switch (interruption) {
             case Interruption::ClearFoldersList:
-                form.PushButton10->click();
+                mainWindow.clearFoldersButton->click();
                 break;
             case Interruption::ClearFilesListWhileBusy:
-                form.PushButton11->click();
+                mainWindow.clearFilesButton->click();
                 break;
             case Interruption::AddFolder:
                 platform.folderAnswers.enqueue(tree.path("two"));
-                form.PushButton15->click();
+                mainWindow.addFoldersButton->click();
                 break;
             case Interruption::AddAllMp3FilesInFolder:
                 platform.folderAnswers.enqueue(tree.path("two"));
-                form.PushButton2->click();
+                mainWindow.addAllFilesInFolderButton->click();
                 break;
             case Interruption::AddAllSubfoldersInFolder:
                 platform.folderAnswers.enqueue(tree.path("two"));
-                form.PushButton21->click();
+                mainWindow.addSubfoldersButton->click();
                 break;
             case Interruption::AddMp3Files:
                 platform.openAnswers.enqueue(QStringList{tree.path("loose.mp3")});
-                form.PushButton5->click();
+                mainWindow.addFilesButton->click();
                 break;
             case Interruption::SampleFiles:
                 platform.messageAnswers.enqueue(MessageAnswer::No);
-                form.PushButton3->click();
+                mainWindow.loadSamplesButton->click();
                 break;
             case Interruption::DropOnFilesList:
-                emit form.ListView1->pathsDropped({tree.path("drop")});
+                emit mainWindow.filesList->pathsDropped({tree.path("drop")});
                 break;
             case Interruption::DropOnFoldersList:
-                emit form.ListView3->pathsDropped({tree.path("drop")});
+                emit mainWindow.foldersList->pathsDropped({tree.path("drop")});
                 break;
             case Interruption::DeleteKeyWhileBusy:
-                form.ListView3->setCurrentIndex(state.folders.index(0, 0));
-                QTest::keyClick(form.ListView3, Qt::Key_Delete);
+                mainWindow.foldersList->setCurrentIndex(state.folders.index(0, 0));
+                QTest::keyClick(mainWindow.foldersList, Qt::Key_Delete);
                 break;
             }
         }
@@ -282,10 +284,10 @@ private:
         for (const QString& song : songs)
             total += runSox({"--i", "-D", song}).trimmed().toDouble();
         ScriptedPlatform platform;
-        const QString clock = strCountTime(total, platform);
+        const auto [clock, words] = countTimeText(total, platform);
         return QStringLiteral("Total music collection time for %1 songs is:\n%2\n(%3)")
             .arg(songs.size())
-            .arg(clock, strCountTimeWords);
+            .arg(clock, words);
     }
 
     TemporaryConfigHome m_config;

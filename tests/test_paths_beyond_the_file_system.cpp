@@ -5,15 +5,17 @@
 #include "app/Closing.h"
 #include "app/StartUp.h"
 #include "base/ErrorTrap.h"
+#include "base/FileTests.h"
 #include "base/MainWindowState.h"
 #include "base/SettingsStore.h"
 #include "base/StoppableWork.h"
 #include "collection/AddAllMp3FilesInFolderCommand.h"
-#include "collection/walk/FileSystemFailure.h"
-#include "base/FileTests.h"
-#include "collection/walk/FolderWalk.h"
 #include "collection/ListDrop.h"
 #include "collection/ListResolution.h"
+#include "collection/walk/FileAttributes.h"
+#include "collection/walk/FileSystemFailure.h"
+#include "collection/walk/FolderWalk.h"
+#include "collection/walk/ListFilesInFolder.h"
 #include "collection/walk/SubFolders.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"
@@ -28,6 +30,8 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace sundrask;
 
 namespace {
 const QChar Nul(u'\0');
@@ -103,25 +107,25 @@ private slots:
         // Cut at the NUL, each of these names something that exists.
         const QString folder = tree.path("top") + Nul + QStringLiteral("/x/");
         const QString file = tree.path("top/sub/song.mp3") + Nul + QStringLiteral("more");
-        QVERIFY(!FileExists(file));
-        QVERIFY(!FileExists(folder));
-        QVERIFY(!IsFolder(folder));
-        QVERIFY(!CanOpenFile(file));
+        QVERIFY(!fileExists(file));
+        QVERIFY(!fileExists(folder));
+        QVERIFY(!isFolder(folder));
+        QVERIFY(!canOpenFile(file));
         for (const QString& path : {folder, file}) {
             try {
-                FileAttributes(path);
+                fileAttributes(path);
                 QFAIL("attributes of a path holding NUL");
             } catch (const FileSystemFailure& failure) {
                 QVERIFY(failure.isPathNotFound());
             }
         }
-        QVERIFY_THROWS_EXCEPTION(FileSystemFailure, ListFilesInFolder(folder, "*.*"));
-        QVERIFY_THROWS_EXCEPTION(FileSystemFailure, ListSubFolders(folder));
+        QVERIFY_THROWS_EXCEPTION(FileSystemFailure, listFilesInFolder(folder, "*.*"));
+        QVERIFY_THROWS_EXCEPTION(FileSystemFailure, listSubFolders(folder));
 
         ScriptedPlatform platform;
         HangGuard guard;
         QStringList workList{folder};
-        GetSubDirectories2016(workList, true, platform);
+        walkSubFolders(workList, true, platform);
         QCOMPARE(workList, QStringList{folder});
         QVERIFY(platform.messages.isEmpty());
     }
@@ -161,8 +165,8 @@ private slots:
         QCOMPARE(state.resolved.texts(),
                  (QStringList{tree.path("loose/one.mp3"), tree.path("loose/one.mp3")}));
 
-        QueryUnload(state, platform, settings, [] {});
-        ResumeWorkAfterEnd();
+        closeProgram(state, platform, settings, [] {});
+        resumeWorkAfterEnd();
         QCOMPARE(SettingsStore().read(QStringLiteral("ListView3")), folders);
     }
 
@@ -182,7 +186,7 @@ private slots:
         deep.file(PATH_MAX);
         deep.file(PATH_MAX + 1);
         const QStringList kept{tree.path("top/short.mp3"), longest};
-        QVERIFY(CanOpenFile(longest));
+        QVERIFY(canOpenFile(longest));
 
         ScriptedPlatform platform;
         MainWindowState state;
@@ -190,7 +194,7 @@ private slots:
         switch (command) {
         case Command::Rebuild:
             state.folders.append(tree.path("top/"));
-            CorrelateListviewsWrapper(state, platform);
+            rebuildResolvedList(state, platform);
             break;
         case Command::AddAllMp3FilesInFolder:
             platform.folderAnswers.enqueue(tree.path("top"));

@@ -19,6 +19,8 @@
 
 #include <signal.h>
 
+using namespace sundrask;
+
 namespace {
 // A process that is gone or only waits to be reaped by someone else.
 bool hasEnded(pid_t pid) {
@@ -92,7 +94,7 @@ private slots:
         QElapsedTimer clock;
         QTimer::singleShot(0, [&] {
             clock.start();
-            result = RunAndWait(QStringLiteral("/bin/sh"), {"-c", script});
+            result = runAndWait(QStringLiteral("/bin/sh"), {"-c", script});
         });
         QTimer::singleShot(300, [] { QCoreApplication::quit(); });
         QCoreApplication::exec();
@@ -149,10 +151,10 @@ private slots:
         state.setTotalText(QStringLiteral("the previous total"));
         CountCommand command(state, platform);
         command.setBatchInterpreters(interpreters);
-        QTimer::singleShot(0, &command, &CountCommand::PushButton1_Click);
+        QTimer::singleShot(0, &command, &CountCommand::start);
 
         // Once the batch runs, note its process group (the program's one child, the shell
-        // RunAndWait started, leads it) and the interpreters in it, then close.
+        // runAndWait started, leads it) and the interpreters in it, then close.
         pid_t group = 0;
         QList<ProcessEntry> interpretersSeen;
         QTimer watch;
@@ -219,7 +221,7 @@ private slots:
         QElapsedTimer clock;
         QTimer::singleShot(0, [&] {
             clock.start();
-            command.PushButton1_Click();
+            command.start();
         });
         QTimer::singleShot(300, [] { QCoreApplication::quit(); });
         QCoreApplication::exec();

@@ -4,8 +4,8 @@
 // a copy of it, so the calls of the batch are noted too.
 #include "base/MainWindowState.h"
 #include "counting/CountCommand.h"
-#include "counting/results/CountTime.h"
 #include "counting/cache/DurationCache.h"
+#include "counting/results/CountTime.h"
 #include "support/FileChanges.h"
 #include "support/Id3v2Tag.h"
 #include "support/ScriptedPlatform.h"
@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <memory>
+
+using namespace sundrask;
 
 namespace {
 QByteArray contentOf(const QString& path) {
@@ -222,10 +224,10 @@ private slots:
         const double audio = soxFigure(original("a.mp3"));
         const double total = audio + soxFigure(song("c.mp3")) + audio;
         ScriptedPlatform platform;
-        const QString clock = strCountTime(total, platform);
+        const auto [clock, words] = countTimeText(total, platform);
         const QString expected =
             QStringLiteral("Total music collection time for 3 songs is:\n%1\n(%2)")
-                .arg(clock, strCountTimeWords);
+                .arg(clock, words);
         const QString done =
             QStringLiteral("Done.\n\n2 of the 3 songs have a length tag that disagrees with "
                            "their audio; their audio was measured:\n") +
@@ -303,8 +305,9 @@ private slots:
             for (qsizetype i = 0; i < songs.size(); ++i)
                 total += seconds;
             ScriptedPlatform platform;
+            const auto [clock, words] = countTimeText(total, platform);
             expected = QStringLiteral("Total music collection time for 50000 songs is:\n%1\n(%2)")
-                           .arg(strCountTime(total, platform), strCountTimeWords);
+                           .arg(clock, words);
         }
 
         ScriptedPlatform platform;
@@ -323,7 +326,7 @@ private slots:
         });
         ticker.start(0);
         QFile::remove(m_calls);
-        command.PushButton1_Click();
+        command.start();
         ticker.stop();
 
         QVERIFY2(yieldsDuringTheCount > 1, "only the yield before the look-up ran");
@@ -361,10 +364,10 @@ private:
         for (const QString& path : songs)
             total += soxFigure(path);
         ScriptedPlatform platform;
-        const QString clock = strCountTime(total, platform);
+        const auto [clock, words] = countTimeText(total, platform);
         return QStringLiteral("Total music collection time for %1 songs is:\n%2\n(%3)")
             .arg(songs.size())
-            .arg(clock, strCountTimeWords);
+            .arg(clock, words);
     }
 
     CountOutcome count(const QStringList& songs) {
@@ -376,7 +379,7 @@ private:
         connect(&state.progress, &ProgressState::textChanged,
                 [&](const QString& text) { outcome.progress << text; });
         CountCommand command(state, platform);
-        command.PushButton1_Click();
+        command.start();
 
         outcome.totalText = state.totalText();
         outcome.messages = platform.plainMessageTexts();

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace sundrask;
+
 namespace {
 
 // A store whose chosen keys fail to write, as a full disk or a read-only file would.
@@ -32,7 +34,7 @@ class RememberedListsTest : public QObject {
     Q_OBJECT
 private slots:
     // Closing ends every long command for good; the next test starts afresh.
-    void cleanup() { ResumeWorkAfterEnd(); }
+    void cleanup() { resumeWorkAfterEnd(); }
 
     void init() {
         m_config.clear();
@@ -84,7 +86,7 @@ private slots:
         settings.write(QStringLiteral("ListView3"), QStringLiteral("/old/;"));
         MainWindowState state;
         int ends = 0;
-        QueryUnload(state, m_platform, settings, [&] { ++ends; });
+        closeProgram(state, m_platform, settings, [&] { ++ends; });
         QCOMPARE(settings.read(QStringLiteral("Files"), QStringLiteral("missing")), QString());
         QCOMPARE(settings.read(QStringLiteral("ListView3"), QStringLiteral("missing")), QString());
         QCOMPARE(ends, 1);
@@ -96,7 +98,7 @@ private slots:
         state.files.append(QStringList{"/c/a.mp3", "/d/b.mp3"});
         state.folders.append(QStringList{"/Music/", "/Songs;Live/"});
         SettingsStore settings;
-        QueryUnload(state, m_platform, settings, [] {});
+        closeProgram(state, m_platform, settings, [] {});
         QCOMPARE(settings.read(QStringLiteral("Files")),
                  QStringLiteral("/c/a.mp3||MySeparator12||/d/b.mp3||MySeparator12||"));
         QCOMPARE(settings.read(QStringLiteral("ListView3")),
@@ -115,11 +117,11 @@ private slots:
             [&] {
                 state.files.append(QStringLiteral("/late.mp3"));
                 state.folders.clear();
-                stopped = !RunStoppable(WorkKind::Command, [] { LetEventsRun(); });
+                stopped = !runStoppable(WorkKind::Command, [] { letEventsRun(); });
             },
             Qt::QueuedConnection);
         SettingsStore settings;
-        QueryUnload(state, m_platform, settings, [] {});
+        closeProgram(state, m_platform, settings, [] {});
         QCOMPARE(settings.read(QStringLiteral("Files")),
                  QStringLiteral("/c/a.mp3||MySeparator12||"));
         QCOMPARE(settings.read(QStringLiteral("ListView3")), QStringLiteral("/Music/;"));
@@ -135,12 +137,12 @@ private slots:
         FailingStore settings;
         settings.failingKeys = {QStringLiteral("Files")};
         int ends = 0;
-        QueryUnload(state, m_platform, settings, [&] { ++ends; });
+        closeProgram(state, m_platform, settings, [&] { ++ends; });
         QCOMPARE(m_platform.errorBoxes().size(), 1);
         const QString box = m_platform.errorBoxes().first().text;
         QVERIFY(box.startsWith(QStringLiteral("No space left on device\n")));
-        QVERIFY(box.contains(QLatin1String(ErrorLocation::FormQueryUnload) +
-                             QStringLiteral("at line 110")));
+        QVERIFY(
+            box.contains(QLatin1String(ErrorLocation::Closing) + QStringLiteral("at line 110")));
         QCOMPARE(settings.read(QStringLiteral("ListView3")), QStringLiteral("/m/;"));
         QCOMPARE(ends, 1);
     }
@@ -181,7 +183,7 @@ private slots:
         SettingsStore settings;
         settings.write(QStringLiteral("Files"), stored);
         PathListModel files;
-        ErrorTrap trap(m_platform, ErrorLocation::FormLoad);
+        ErrorTrap trap(m_platform, ErrorLocation::StartUp);
         RememberedLists::restoreFiles(trap, files, settings);
         QCOMPARE(files.texts(), restored);
         QVERIFY(m_platform.messages.isEmpty());
@@ -202,7 +204,7 @@ private slots:
         settings.write(QStringLiteral("ListView3"), stored);
         PathListModel folders;
         folders.append(QStringLiteral("/already/"));
-        ErrorTrap trap(m_platform, ErrorLocation::FormLoad);
+        ErrorTrap trap(m_platform, ErrorLocation::StartUp);
         RememberedLists::restoreFolders(trap, folders, settings);
         QCOMPARE(folders.texts(), QStringList{"/already/"} + restored);
     }
@@ -222,10 +224,10 @@ private slots:
         before.files.append(files);
         before.folders.append(folders);
         SettingsStore settings;
-        QueryUnload(before, m_platform, settings, [] {});
+        closeProgram(before, m_platform, settings, [] {});
 
         MainWindowState after;
-        ErrorTrap trap(m_platform, ErrorLocation::FormLoad);
+        ErrorTrap trap(m_platform, ErrorLocation::StartUp);
         RememberedLists::restoreFiles(trap, after.files, settings);
         RememberedLists::restoreFolders(trap, after.folders, settings);
         QCOMPARE(after.files.texts(), files);

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace sundrask;
+
 class RunAndWaitTest : public QObject {
     Q_OBJECT
 private slots:
@@ -55,7 +57,7 @@ private slots:
         QFETCH(int, value);
         const auto optional = [](int v) { return v < 0 ? std::nullopt : std::optional<int>(v); };
         const PollDisplay shown =
-            DisplayAtPoll(poll, barText, optional(startValue), optional(itemCount));
+            displayAtPoll(poll, barText, optional(startValue), optional(itemCount));
         QCOMPARE(shown.text.value_or(QString()), text);
         QCOMPARE(shown.value.value_or(-1), value);
     }
@@ -65,7 +67,7 @@ private slots:
             for (int count : {-1, 0, 1, 2, 3, 7, 19, 20, 21, 1000})
                 for (int poll = 50; poll < 5000; poll += 150) {
                     const auto items = count < 0 ? std::nullopt : std::optional<int>(count);
-                    const PollDisplay shown = DisplayAtPoll(poll, {}, start, items);
+                    const PollDisplay shown = displayAtPoll(poll, {}, start, items);
                     QVERIFY(shown.value);
                     QVERIFY2(*shown.value >= 0 && *shown.value <= 100,
                              qPrintable(QStringLiteral("start %1 items %2 poll %3 gave %4")
@@ -91,14 +93,14 @@ private slots:
         bar.setText(QStringLiteral("something else"));
         bar.setValue(100);
         WaitDisplay display{&bar, barText, 100, 2};
-        QCOMPARE(RunAndWait(QStringLiteral("/bin/sh"), {"-c", "exit 3"}, display), 3);
+        QCOMPARE(runAndWait(QStringLiteral("/bin/sh"), {"-c", "exit 3"}, display), 3);
         QCOMPARE(bar.text(), after);
         QCOMPARE(bar.value(), 100);
-        QCOMPARE(RunAndWait(QStringLiteral("/bin/sh"), {"-c", "true"}), 0);
+        QCOMPARE(runAndWait(QStringLiteral("/bin/sh"), {"-c", "true"}), 0);
     }
 
     void processEndedBySignalIsNotSuccess() {
-        QCOMPARE(RunAndWait(QStringLiteral("/bin/sh"), {"-c", "kill -KILL $$"}), RunEndedBySignal);
+        QCOMPARE(runAndWait(QStringLiteral("/bin/sh"), {"-c", "kill -KILL $$"}), RunEndedBySignal);
     }
 
     void commandThatCannotStartLeavesTheBarAlone() {
@@ -108,7 +110,7 @@ private slots:
         QSignalSpy texts(&bar, &ProgressState::textChanged);
         QSignalSpy values(&bar, &ProgressState::valueChanged);
         const int result =
-            RunAndWait(QStringLiteral("/nonexistent/sh"), {}, {&bar, QString(), 100, 1});
+            runAndWait(QStringLiteral("/nonexistent/sh"), {}, {&bar, QString(), 100, 1});
         QVERIFY(result < 0);
         QCOMPARE(result, RunStartFailed); // QProcess::FailedToStart
         QCOMPARE(texts.size(), 0);
@@ -120,7 +122,7 @@ private slots:
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start(10);
-        QCOMPARE(RunAndWait(QStringLiteral("/bin/sh"), {"-c", "sleep 0.3"}), 0);
+        QCOMPARE(runAndWait(QStringLiteral("/bin/sh"), {"-c", "sleep 0.3"}), 0);
         QVERIFY(ticks > 0);
     }
 };

@@ -18,6 +18,8 @@
 
 #include <optional>
 
+using namespace sundrask;
+
 namespace {
 
 QString everyCodeFrom1To255() {
@@ -53,10 +55,10 @@ private slots:
     void scramblingRoundTrips() {
         QFETCH(QString, text);
         QFETCH(QString, key);
-        const QString scrambled = ShiftEncode(text, key);
+        const QString scrambled = shiftEncode(text, key);
         for (const QChar c : scrambled)
             QVERIFY(c.unicode() >= 1 && c.unicode() <= 255);
-        QCOMPARE(ShiftDecode(scrambled, key), text);
+        QCOMPARE(shiftDecode(scrambled, key), text);
     }
 
     void shiftsWrapWithin1To255_data() {
@@ -76,9 +78,9 @@ private slots:
         QFETCH(QByteArray, plain);
         QFETCH(QByteArray, key);
         QFETCH(QByteArray, scrambled);
-        QCOMPARE(ShiftEncodeBytes(plain, key), scrambled);
-        QCOMPARE(ShiftDecodeBytes(scrambled, key), plain);
-        QCOMPARE(ShiftDecodeBytes(QByteArray("\x01"), QByteArray("\x01")), QByteArray("\xff"));
+        QCOMPARE(shiftEncodeBytes(plain, key), scrambled);
+        QCOMPARE(shiftDecodeBytes(scrambled, key), plain);
+        QCOMPARE(shiftDecodeBytes(QByteArray("\x01"), QByteArray("\x01")), QByteArray("\xff"));
     }
 
     void firstStartRecordsTheScrambledList() {
@@ -87,21 +89,21 @@ private slots:
         QVERIFY(writeWholeFile(samples + QStringLiteral("/b.mp3")));
         QVERIFY(writeWholeFile(samples + QStringLiteral("/a.mp3")));
         SettingsStore settings;
-        BuildSampleList(settings);
+        recordSampleList(settings);
         const QString expected =
             samples + QStringLiteral("/a.mp3|") + samples + QStringLiteral("/b.mp3");
         const QString stored = settings.read(QStringLiteral("Snapshot"));
-        QCOMPARE(stored, ShiftEncode(expected, QStringLiteral("quarterm")));
-        QCOMPARE(ShiftDecode(stored, QStringLiteral("quarterm")), expected);
+        QCOMPARE(stored, shiftEncode(expected, QStringLiteral("quarterm")));
+        QCOMPARE(shiftDecode(stored, QStringLiteral("quarterm")), expected);
     }
 
     void emptyOrMissingSamplesFolderRecordsEmptyText() {
         SettingsStore settings;
-        BuildSampleList(settings);
+        recordSampleList(settings);
         QCOMPARE(settings.read(QStringLiteral("Snapshot"), QStringLiteral("missing")), QString());
         QVERIFY(QDir().mkpath(m_programFolder->filePath(QStringLiteral("Samples"))));
         settings.write(QStringLiteral("Snapshot"), QStringLiteral("old"));
-        BuildSampleList(settings);
+        recordSampleList(settings);
         QCOMPARE(settings.read(QStringLiteral("Snapshot"), QStringLiteral("missing")), QString());
     }
 
@@ -113,14 +115,14 @@ private slots:
         for (const QString& name : names)
             QVERIFY(writeWholeFile(samples + u'/' + name));
         SettingsStore settings;
-        BuildSampleList(settings);
+        recordSampleList(settings);
         QVERIFY(QFile::remove(samples + QStringLiteral("/one.mp3")));
 
         MainWindowState state;
         state.files.append(QStringLiteral("/mine.mp3"));
         m_platform.messageAnswers << MessageAnswer::No << MessageAnswer::No;
-        PushButton3_Click(state, m_platform, settings);
-        PushButton3_Click(state, m_platform, settings);
+        loadSampleFiles(state, m_platform, settings);
+        loadSampleFiles(state, m_platform, settings);
 
         // In listing order, which sorts names ignoring case.
         const QStringList expected{"/mine.mp3", samples + QStringLiteral("/Müsik 🎵.mp3"),
@@ -143,7 +145,7 @@ private slots:
         MainWindowState state;
         SettingsStore settings;
         m_platform.messageAnswers << MessageAnswer::Yes;
-        PushButton3_Click(state, m_platform, settings);
+        loadSampleFiles(state, m_platform, settings);
         QCOMPARE(m_platform.openedUrls,
                  QList<QUrl>{
                      QUrl::fromLocalFile(m_programFolder->path() + QStringLiteral("/Samples/"))});
@@ -154,7 +156,7 @@ private slots:
         MainWindowState state;
         SettingsStore settings;
         m_platform.messageAnswers << MessageAnswer::No;
-        PushButton3_Click(state, m_platform, settings);
+        loadSampleFiles(state, m_platform, settings);
         QVERIFY(state.files.isEmpty());
         QCOMPARE(m_platform.messages.size(), 1);
         QVERIFY(m_platform.errorBoxes().isEmpty());
@@ -170,7 +172,7 @@ private slots:
         } settings;
         MainWindowState state;
         state.files.append(QStringLiteral("/mine.mp3"));
-        PushButton3_Click(state, m_platform, settings);
+        loadSampleFiles(state, m_platform, settings);
         QCOMPARE(m_platform.messages.size(), 1);
         const QString box = m_platform.errorBoxes().value(0).text;
         QVERIFY(box.startsWith(QStringLiteral("Input/output error\n")));

@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace sundrask;
+
 namespace {
 const QString ThreeLines = QStringLiteral("Total music collection time for 2 songs is:\n"
                                           "0:00:05.000\n(5 seconds)");
@@ -477,12 +479,12 @@ private slots:
     void buttonSavesWhatTheTotalBoxShows() {
         ScriptedPlatform platform;
         MainWindowState state;
-        Form1 form(state, platform);
+        MainWindow window(state, platform);
         const QString target = m_folder.filePath(QStringLiteral("total.txt"));
         platform.saveAnswers.enqueue(target);
         state.setTotalText(QStringLiteral("one\ntwo"));
 
-        form.PushButton6->click();
+        window.saveTimeButton->click();
 
         QCOMPARE(platform.saveDialogs.size(), 1);
         QCOMPARE(readAll(target), QByteArray("one\ntwo\n"));

@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+using namespace sundrask;
+
 class SessionEndSignalsTest : public QObject {
     Q_OBJECT
 private slots:

@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QTest>
 
+using namespace sundrask;
+
 namespace {
 
 QString everyCodeFrom1To255() {

@@ -8,6 +8,7 @@
 #include "app/single_window/WindowServer.h"
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
+#include "base/PrivateFolder.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"
 #include "ui/SingleWindowHost.h"
@@ -21,6 +22,8 @@
 #include <future>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace sundrask;
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+using namespace sundrask;
+
 Q_DECLARE_METATYPE(std::optional<double>)
 
 class SongResultsTest : public QObject {
@@ -37,7 +39,7 @@ private slots:
         QFETCH(bool, isResult);
         QFETCH(qsizetype, position);
         QFETCH(std::optional<double>, seconds);
-        const std::optional<ResultLine> result = ParseResultLine(line);
+        const std::optional<ResultLine> result = parseResultLine(line);
         QCOMPARE(result.has_value(), isResult);
         if (result) {
             QCOMPARE(result->position, position);
@@ -50,7 +52,7 @@ private slots:
         const QStringList lines{"3 1e16", "1 1",   "4 -1e16", "2 1",          "6 failed",
                                 "9 7.5",  "0 7.5", "garbage", "5 1.000000\r", "7 2"};
         SongResults results(7);
-        ReadResultLines(lines, results);
+        readResultLines(lines, results);
         QCOMPARE(results.duration(1), std::optional<double>(1.0));
         QCOMPARE(results.duration(5), std::optional<double>(1.0));
         QCOMPARE(results.duration(6), std::optional<double>());
@@ -62,7 +64,7 @@ private slots:
 
     void songsWithoutALineAreNotMeasured() {
         SongResults results(4);
-        ReadResultLines({"2 3.5", "4 failed", "4 1.25"}, results);
+        readResultLines({"2 3.5", "4 failed", "4 1.25"}, results);
         QCOMPARE(results.unmeasured(), (QList<qsizetype>{1, 3}));
         QCOMPARE(results.total(), 4.75);
     }
@@ -101,7 +103,7 @@ private slots:
             if (!failed.contains(position))
                 results.setMeasured(position, 1.0);
         }
-        QCOMPARE(DoneMessage({UnmeasuredSongsReport(songs, results)}), message);
+        QCOMPARE(doneMessage({unmeasuredSongsReport(songs, results)}), message);
     }
 };
 

@@ -18,6 +18,8 @@
 
 #include <optional>
 
+using namespace sundrask;
+
 class StartUpTest : public QObject {
     Q_OBJECT
 private slots:
@@ -39,9 +41,9 @@ private slots:
         QFETCH(int, draw);
         QFETCH(bool, opens);
         MainWindowState state;
-        Form1 form(state, m_platform);
-        form.setHomePageDraw([draw] { return draw; });
-        form.formLoad();
+        MainWindow window(state, m_platform);
+        window.setHomePageDraw([draw] { return draw; });
+        window.startUp();
         const QList<QUrl> expected{QUrl(QStringLiteral("https://www.halvorn.example/"))};
         QCOMPARE(m_platform.openedUrls, opens ? expected : QList<QUrl>{});
         QVERIFY(m_platform.messages.isEmpty());
@@ -52,12 +54,12 @@ private slots:
         QVERIFY(QDir().mkpath(samples));
         QVERIFY(writeWholeFile(samples + QStringLiteral("/a.mp3")));
         MainWindowState state;
-        Form1 form(state, m_platform);
-        form.setHomePageDraw([] { return 1; });
-        form.formLoad();
+        MainWindow window(state, m_platform);
+        window.setHomePageDraw([] { return 1; });
+        window.startUp();
 
         SettingsStore settings;
-        QCOMPARE(ShiftDecode(settings.read(QStringLiteral("Snapshot")), QStringLiteral("quarterm")),
+        QCOMPARE(shiftDecode(settings.read(QStringLiteral("Snapshot")), QStringLiteral("quarterm")),
                  samples + QStringLiteral("/a.mp3"));
         QVERIFY(state.files.isEmpty());
         QVERIFY(state.folders.isEmpty());
@@ -72,25 +74,25 @@ private slots:
         QVERIFY(QDir().mkpath(m_programFolder->filePath(QStringLiteral("Samples"))));
         QVERIFY(writeWholeFile(m_programFolder->filePath(QStringLiteral("Samples/new.mp3"))));
         MainWindowState state;
-        Form1 form(state, m_platform);
-        form.formLoad();
+        MainWindow window(state, m_platform);
+        window.startUp();
         QCOMPARE(settings.read(QStringLiteral("Snapshot")), QStringLiteral("recorded"));
     }
 
     void columnsGetTheirCaptionsAndWidths() {
         MainWindowState state;
-        Form1 form(state, m_platform);
-        form.formLoad();
+        MainWindow window(state, m_platform);
+        window.startUp();
         QCOMPARE(state.files.columns().size(), 1);
         QCOMPARE(state.files.headerData(0, Qt::Horizontal),
                  QVariant(QStringLiteral("MP3 File(s)")));
-        QCOMPARE(form.ListView1->columnWidth(0), 467); // 7000 twips
+        QCOMPARE(window.filesList->columnWidth(0), 467); // 7000 twips
         QCOMPARE(state.folders.columns().size(), 2);
         QCOMPARE(state.folders.headerData(0, Qt::Horizontal),
                  QVariant(QStringLiteral("MP3 Folder(s):")));
         QCOMPARE(state.folders.headerData(1, Qt::Horizontal), QVariant(QString()));
-        QCOMPARE(form.ListView3->columnWidth(0), 453); // 6800 twips
-        QCOMPARE(form.ListView3->columnWidth(1), 0);   // 1 twip
+        QCOMPARE(window.foldersList->columnWidth(0), 453); // 6800 twips
+        QCOMPARE(window.foldersList->columnWidth(1), 0);   // 1 twip
         QVERIFY(state.resolved.columns().isEmpty());
     }
 
@@ -104,8 +106,8 @@ private slots:
                                                     QStringLiteral("||MySeparator12||"));
         settings.write(QStringLiteral("ListView3"), QStringLiteral("/no/such;;folder/;"));
         MainWindowState state;
-        Form1 form(state, m_platform);
-        form.formLoad();
+        MainWindow window(state, m_platform);
+        window.startUp();
         QCOMPARE(state.files.texts(), QStringList{a});
         QCOMPARE(state.folders.texts(), QStringList{QStringLiteral("/no/such;folder/")});
         QCOMPARE(state.resolved.texts(), QStringList{a});
@@ -117,10 +119,10 @@ private slots:
         QVERIFY(m_config.writeSettingsFile(
             QByteArray("\x01\xff garbage\n[Sundrask]\nListView3=\"/m/;\"\nFiles=\\x\n=\n")));
         MainWindowState state;
-        Form1 form(state, m_platform);
-        form.formLoad();
+        MainWindow window(state, m_platform);
+        window.startUp();
         QCOMPARE(state.folders.texts(), QStringList{QStringLiteral("/m/")});
-        QCOMPARE(form.windowTitle(), QStringLiteral("Sundrask"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Sundrask"));
         QVERIFY(m_platform.messages.isEmpty());
     }
 
@@ -129,13 +131,13 @@ private slots:
         QFile::remove(m_config.settingsFile());
         QVERIFY(QDir().mkpath(m_config.settingsFile()));
         MainWindowState state;
-        Form1 form(state, m_platform);
-        form.formLoad();
+        MainWindow window(state, m_platform);
+        window.startUp();
         QVERIFY(QDir(m_config.settingsFile()).removeRecursively());
 
         QStringList steps;
         for (const MessageRequest& box : m_platform.errorBoxes()) {
-            QVERIFY(box.text.contains(QLatin1String(ErrorLocation::FormLoad)));
+            QVERIFY(box.text.contains(QLatin1String(ErrorLocation::StartUp)));
             steps.append(box.text.section(QStringLiteral("at line "), 1).section(u'\n', 0, 0));
         }
         QCOMPARE(steps, (QStringList{"110", "130", "144", "160"}));
@@ -147,21 +149,21 @@ private slots:
                                QStringLiteral("/resources/side/HAND-M.CUR");
         QVERIFY(QFile::copy(source, m_programFolder->filePath(QStringLiteral("HAND-M.CUR"))));
         MainWindowState state;
-        Form1 form(state, m_platform);
-        form.formLoad();
+        MainWindow window(state, m_platform);
+        window.startUp();
         QVERIFY(m_platform.messages.isEmpty());
         state.setPointer(WindowPointer::Custom);
-        QCOMPARE(form.cursor().shape(), Qt::BitmapCursor);
-        QCOMPARE(form.cursor().pixmap().size(), QSize(32, 32));
-        QCOMPARE(form.cursor().hotSpot(), QPoint(6, 0));
+        QCOMPARE(window.cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(window.cursor().pixmap().size(), QSize(32, 32));
+        QCOMPARE(window.cursor().hotSpot(), QPoint(6, 0));
     }
 
     void brokenHandPointerIsReportedAtStep106() {
         QVERIFY(writeWholeFile(m_programFolder->filePath(QStringLiteral("HAND-M.CUR")),
                                "not a cursor"));
         MainWindowState state;
-        Form1 form(state, m_platform);
-        form.formLoad();
+        MainWindow window(state, m_platform);
+        window.startUp();
         QCOMPARE(m_platform.errorBoxes().size(), 1);
         QVERIFY(m_platform.errorBoxes().first().text.contains(QStringLiteral("at line 106")));
         QCOMPARE(state.files.columns().size(), 1); // the sequence went on
@@ -169,12 +171,12 @@ private slots:
 
     void closingSavesBothLists() {
         MainWindowState state;
-        Form1 form(state, m_platform);
-        form.formLoad();
+        MainWindow window(state, m_platform);
+        window.startUp();
         state.files.append(QStringLiteral("/a.mp3"));
         state.folders.append(QStringLiteral("/m;n/"));
-        form.show();
-        QVERIFY(form.close());
+        window.show();
+        QVERIFY(window.close());
         SettingsStore settings;
         QCOMPARE(settings.read(QStringLiteral("Files")), QStringLiteral("/a.mp3||MySeparator12||"));
         QCOMPARE(settings.read(QStringLiteral("ListView3")), QStringLiteral("/m;;n/;"));

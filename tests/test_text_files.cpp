@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace sundrask;
+
 namespace {
 QByteArray contentOf(const QString& path) {
     QFile file(path);
@@ -30,18 +32,18 @@ private slots:
     void firstLineEmptiesTheFileLaterLinesAppend() {
         const QString path = m_folder.filePath(QStringLiteral("soxbat.sh"));
         writeRaw(path, "stale line from an earlier count\n");
-        WriteTextFile(QStringLiteral("one\n"), path, 1);
+        writeTextFile(QStringLiteral("one\n"), path, 1);
         QCOMPARE(contentOf(path), QByteArray("one\n"));
-        WriteTextFile(QStringLiteral("two\n"), path, 2);
-        WriteTextFile(QStringLiteral("three"), path, 3);
+        writeTextFile(QStringLiteral("two\n"), path, 2);
+        writeTextFile(QStringLiteral("three"), path, 3);
         QCOMPARE(contentOf(path), QByteArray("one\ntwo\nthree"));
-        WriteTextFile(QStringLiteral("again"), path, 0);
+        writeTextFile(QStringLiteral("again"), path, 0);
         QCOMPARE(contentOf(path), QByteArray("again"));
     }
 
     void writeIntoMissingFolderFails() {
         QVERIFY_THROWS_EXCEPTION(
-            Failure, WriteTextFile(QStringLiteral("x"), m_folder.filePath("none/soxbat.sh"), 1));
+            Failure, writeTextFile(QStringLiteral("x"), m_folder.filePath("none/soxbat.sh"), 1));
     }
 
     void readsLines_data() {
@@ -62,12 +64,12 @@ private slots:
         QFETCH(QStringList, lines);
         const QString path = m_folder.filePath(QStringLiteral("rate.txt"));
         writeRaw(path, content);
-        QCOMPARE(ReadTextLines(path), lines);
+        QCOMPARE(readTextLines(path), lines);
     }
 
     void readingMissingFileFails() {
         try {
-            ReadTextLines(m_folder.filePath(QStringLiteral("missing.txt")));
+            readTextLines(m_folder.filePath(QStringLiteral("missing.txt")));
             QFAIL("a missing file was read");
         } catch (const Failure& failure) {
             QVERIFY(failure.description().contains(QStringLiteral("No such file")));
@@ -77,7 +79,7 @@ private slots:
     void bytesGoIntoANewFileWithTheGivenMode() {
         const QString path = m_folder.filePath(QStringLiteral("sox"));
         const mode_t oldMask = ::umask(077);
-        WriteBytesToFile(QByteArray("\x7f"
+        writeBytesToFile(QByteArray("\x7f"
                                     "ELF\0bytes",
                                     10),
                          path, 0700);
@@ -89,11 +91,11 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
         QCOMPARE(info.st_mode & 07777, mode_t(0700));
         // Never over an existing file, and never through a link standing in its place.
-        QVERIFY_THROWS_EXCEPTION(Failure, WriteBytesToFile("x", path));
+        QVERIFY_THROWS_EXCEPTION(Failure, writeBytesToFile("x", path));
         const QString target = m_folder.filePath(QStringLiteral("target"));
         const QString link = m_folder.filePath(QStringLiteral("link"));
         QVERIFY(QFile::link(target, link));
-        QVERIFY_THROWS_EXCEPTION(Failure, WriteBytesToFile("x", link));
+        QVERIFY_THROWS_EXCEPTION(Failure, writeBytesToFile("x", link));
         QVERIFY(!QFile::exists(target));
     }
 
@@ -101,10 +103,10 @@ private slots:
         const QString path = m_folder.filePath(QStringLiteral("rate.txt"));
         writeRaw(path, "1\n");
         QFile::setPermissions(path, QFile::ReadOwner);
-        RemoveFile(path);
+        removeFile(path);
         QVERIFY(!QFile::exists(path));
-        RemoveFile(path);            // gone already
-        RemoveFile(m_folder.path()); // a folder: cannot be removed this way, stays
+        removeFile(path);            // gone already
+        removeFile(m_folder.path()); // a folder: cannot be removed this way, stays
         QVERIFY(QFile::exists(m_folder.path()));
     }
 
@@ -124,7 +126,7 @@ private slots:
     void fileNameIsTheTextAfterTheLastSlash() {
         QFETCH(QString, path);
         QFETCH(QString, name);
-        QCOMPARE(FileNameOf(path), name);
+        QCOMPARE(fileNameOf(path), name);
     }
 
 private:

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace sundrask;
+
 class TotalBoxFocusTest : public QObject {
     Q_OBJECT
 private slots:
@@ -25,23 +27,23 @@ private slots:
         QFETCH(bool, focused);
         ScriptedPlatform platform;
         MainWindowState state;
-        Form1 form(state, platform);
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        form.PushButton1->setFocus();
-        QVERIFY(form.PushButton1->hasFocus());
+        MainWindow window(state, platform);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.startCountingButton->setFocus();
+        QVERIFY(window.startCountingButton->hasFocus());
 
         // Sent directly rather than through the window system, so that Qt's own click-to-focus
         // does not take part and only the program's handling of the press shows.
         const QPoint inside(10, 10);
         QMouseEvent press(QEvent::MouseButtonPress, inside,
-                          form.Text5->viewport()->mapToGlobal(inside), button, button,
+                          window.totalBox->viewport()->mapToGlobal(inside), button, button,
                           Qt::NoModifier);
-        QApplication::sendEvent(form.Text5->viewport(), &press);
+        QApplication::sendEvent(window.totalBox->viewport(), &press);
 
-        QCOMPARE(form.Text5->hasFocus(), focused);
-        QCOMPARE(form.PushButton1->hasFocus(), !focused);
+        QCOMPARE(window.totalBox->hasFocus(), focused);
+        QCOMPARE(window.startCountingButton->hasFocus(), !focused);
     }
 };
 

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace sundrask;
+
 namespace {
 constexpr uid_t Nobody = 65534;
 
@@ -134,19 +136,19 @@ private slots:
     void installedToolIsTaken() {
         const QString installed = QStandardPaths::findExecutable(QStringLiteral("sox"));
         QVERIFY(!installed.isEmpty());
-        const InstalledTool tool = TakeInstalledTool();
+        const InstalledTool tool = takeInstalledTool();
         QCOMPARE(tool.path, installed);
         QCOMPARE(tool.bytes, contentOf(installed));
 
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(m_temp.path()));
-        QVERIFY_THROWS_EXCEPTION(Failure, TakeInstalledTool());
+        QVERIFY_THROWS_EXCEPTION(Failure, takeInstalledTool());
         qputenv("PATH", path);
     }
 
     void toolIsWrittenPrivateWhenMissing() {
         const QString tool = WorkingFiles::open().toolPath();
-        StageTool("new tool", tool);
+        stageTool("new tool", tool);
         QCOMPARE(contentOf(tool), QByteArray("new tool"));
         QCOMPARE(modeOf(tool) & 07777, mode_t(0700));
     }
@@ -154,8 +156,8 @@ private slots:
     void trustworthyToolIsUsedAsItIs() {
         const QString tool = WorkingFiles::open().toolPath();
         writeFile(tool, "left from an interrupted count", 0755);
-        QVERIFY(IsTrustworthyTool(tool));
-        StageTool("new tool", tool);
+        QVERIFY(isTrustworthyTool(tool));
+        stageTool("new tool", tool);
         QCOMPARE(contentOf(tool), QByteArray("left from an interrupted count"));
     }
 
@@ -191,11 +193,11 @@ private slots:
             writeFile(tool, "planted", 0700);
             QCOMPARE(::chown(name.constData(), Nobody, Nobody), 0);
         }
-        QVERIFY(!IsTrustworthyTool(tool));
-        StageTool("new tool", tool);
+        QVERIFY(!isTrustworthyTool(tool));
+        stageTool("new tool", tool);
         QCOMPARE(contentOf(tool), QByteArray("new tool"));
         QCOMPARE(modeOf(tool) & 07777, mode_t(0700));
-        QVERIFY(IsTrustworthyTool(tool));
+        QVERIFY(isTrustworthyTool(tool));
         if (kind == QLatin1String("link"))
             QCOMPARE(contentOf(target), QByteArray("planted"));
     }

@@ -25,6 +25,8 @@
 #include <cstdio>
 #include <optional>
 
+using namespace sundrask;
+
 namespace {
 // `files` empty songs: spread over artist/album folders, or all in `root` when folders is 0.
 void makeTree(const QString& root, int files, int folders) {
@@ -46,7 +48,7 @@ Timing measureAddAll(const QString& root) {
     BenchPlatform platform;
     platform.folder = root;
     std::optional<MainWindowState> state;
-    std::optional<Form1> window;
+    std::optional<MainWindow> window;
     const Timing timing = measureBestOfThree(
         [&] {
             window.reset();
@@ -56,7 +58,7 @@ Timing measureAddAll(const QString& root) {
             QApplication::processEvents();
         },
         [&] {
-            window->PushButton2->click();
+            window->addAllFilesInFolderButton->click();
             QApplication::processEvents(); // the list's last layout and paint
             return state->files.count();
         });

@@ -7,8 +7,8 @@
 // three warm runs; the tree is also measured at half size to show how the cost grows.
 #include "base/MainWindowState.h"
 #include "base/Platform.h"
-#include "collection/walk/FolderWalk.h"
 #include "collection/ListResolution.h"
+#include "collection/walk/FolderWalk.h"
 #include "support/BenchPlatform.h"
 #include "support/BestOfThree.h"
 
@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+
+using namespace sundrask;
 
 namespace {
 // Three levels (artists, albums, discs) holding `folders` folders, with `files` songs spread
@@ -67,14 +69,14 @@ void benchmark(int files, int folders) {
     const Timing walk = measureBestOfThree([] {},
                                            [&] {
                                                QStringList workList{root + u'/'};
-                                               GetSubDirectories2016(workList, true, platform);
+                                               walkSubFolders(workList, true, platform);
                                                return workList.size();
                                            });
     MainWindowState state;
     state.folders.append(root + u'/');
     const Timing resolution = measureBestOfThree([] {},
                                                  [&] {
-                                                     CorrelateListviewsWrapper(state, platform);
+                                                     rebuildResolvedList(state, platform);
                                                      return state.resolved.count();
                                                  });
     const Timing find =

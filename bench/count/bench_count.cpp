@@ -6,13 +6,13 @@
 //
 //   bench_count [songs=2000] [rounds=3]
 #include "base/MainWindowState.h"
+#include "counting/CountCommand.h"
 #include "counting/batch/BatchInterpreters.h"
 #include "counting/batch/BatchLine.h"
-#include "counting/CountCommand.h"
-#include "counting/results/CountTime.h"
-#include "counting/results/SongResults.h"
 #include "counting/batch/TextFiles.h"
 #include "counting/batch/ToolStaging.h"
+#include "counting/results/CountTime.h"
+#include "counting/results/SongResults.h"
 #include "support/BenchPlatform.h"
 
 #include <QCoreApplication>
@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+using namespace sundrask;
 
 namespace {
 void fail(const char* what) {
@@ -63,24 +65,24 @@ Timed runBatchDirectly(const QStringList& songs, const QString& folder, int inte
     const QString tool = folder + QStringLiteral("/sox");
     const QString durations = folder + QStringLiteral("/rate.txt");
     const QString batch = folder + QStringLiteral("/soxbat.sh");
-    StageTool(TakeInstalledTool().bytes, tool);
-    RemoveFile(durations);
+    stageTool(takeInstalledTool().bytes, tool);
+    removeFile(durations);
     QString lines;
     for (qsizetype i = 0; i < songs.size(); ++i)
-        lines += BatchLine(i + 1, tool, songs.at(i), durations);
-    WriteTextFile(lines, batch, 1);
+        lines += batchLine(i + 1, tool, songs.at(i), durations);
+    writeTextFile(lines, batch, 1);
 
     QElapsedTimer clock;
     clock.start();
-    const BatchCommand command = BatchRunCommand(batch, interpreters);
+    const BatchCommand command = batchRunCommand(batch, interpreters);
     QProcess sh;
     sh.start(command.program, command.arguments);
     sh.waitForFinished(-1);
     Timed timed{clock.nsecsElapsed() / 1e9, {}};
     SongResults results(songs.size());
-    ReadResultLines(ReadTextLines(durations), results);
+    readResultLines(readTextLines(durations), results);
     BenchPlatform platform;
-    timed.result = strCountTime(results.total(), platform);
+    timed.result = countTimeText(results.total(), platform).clock;
     return timed;
 }
 
@@ -96,7 +98,7 @@ Timed runCount(const QStringList& songs) {
     CountCommand command(state, platform);
     QElapsedTimer clock;
     clock.start();
-    command.PushButton1_Click();
+    command.start();
     Timed timed{clock.nsecsElapsed() / 1e9, state.totalText().section(u'\n', 1, 1)};
     if (platform.texts != QStringList{QStringLiteral("Done.")})
         fail(qPrintable(QStringLiteral("the count reported: ") + platform.texts.join(u'|')));
@@ -116,9 +118,9 @@ int main(int argc, char* argv[]) {
         fail("no temporary folder");
     qputenv("TEMP", QFile::encodeName(temp.path()));
     const QStringList songs = makeSongs(songsFolder.path(), songCount);
-    const int interpreters = BatchInterpreterCount(0, songCount);
+    const int interpreters = batchInterpreterCount(0, songCount);
     std::printf("%d songs of 3 s, %d rounds, %d usable cores, %d interpreters, load %s\n",
-                songCount, rounds, UsableCores(), interpreters, qPrintable(loadAverage()));
+                songCount, rounds, usableCores(), interpreters, qPrintable(loadAverage()));
 
     runBatchDirectly(songs, direct.path()); // warms the page cache and the linker's
     double serialTotal = 0;
@@ -148,11 +150,11 @@ int main(int argc, char* argv[]) {
         sharedTotal += shared.seconds;
         countTotal += counted.seconds;
     }
-    const double ideal = serialTotal / UsableCores();
+    const double ideal = serialTotal / usableCores();
     std::printf("count / serial = %.3f (target <= 0.60)\n", countTotal / serialTotal);
     std::printf("ideal = serial / %d cores = %.2f s a round; count = %.2f s a round, %.2f times "
                 "the ideal\n",
-                UsableCores(), ideal / rounds, countTotal / rounds, countTotal / ideal);
+                usableCores(), ideal / rounds, countTotal / rounds, countTotal / ideal);
     std::printf("bare shared batch / serial = %.3f (what the count adds: %.2f s a round)\n",
                 sharedTotal / serialTotal, (countTotal - sharedTotal) / rounds);
     std::printf("load after: %s\n", qPrintable(loadAverage()));

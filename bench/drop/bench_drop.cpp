@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <functional>
 
+using namespace sundrask;
+
 namespace {
 void report(const char* what, const Timing& timing) {
     std::printf("  %-34s %8.1f ms  %6lld entries  longest stall %5.1f ms\n", what,
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
 
     BenchPlatform platform;
     MainWindowState state;
-    Form1 window(state, platform);
+    MainWindow window(state, platform);
     state.files.addColumn(QStringLiteral("MP3 File(s)"));
     state.folders.addColumn(QStringLiteral("MP3 Folder(s):"));
     window.show();

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace sundrask;
+
 namespace {
 void fail(const char* what) {
     std::fprintf(stderr, "bench_duration_cache: %s\n", what);

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace sundrask {
+
 namespace {
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "length tag songs: %s\n", what);
@@ -69,3 +71,5 @@ QStringList makeLengthTagSongs(const QString& folder, int count, LengthFrames fr
     }
     return songs;
 }
+
+} // namespace sundrask

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace sundrask {
+
 // Generated songs for the benchmarks of the length frame: a few songs made by SoX (variable
 // and constant bit rates), copied many times over, each copy with an ID3v2 tag of its own.
 enum class LengthFrames {
@@ -15,3 +17,5 @@ enum class LengthFrames {
 // paths; the same index is the same audio whatever the frames. Exits with a message when SoX
 // or the disk fails.
 QStringList makeLengthTagSongs(const QString& folder, int count, LengthFrames frames);
+
+} // namespace sundrask

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace sundrask;
+
 namespace {
 struct Set {
     const char* name = "";
@@ -42,7 +44,7 @@ double count(Set& set) {
     CountCommand command(state, platform);
     QElapsedTimer clock;
     clock.start();
-    command.PushButton1_Click();
+    command.start();
     const double seconds = clock.nsecsElapsed() / 1e9;
     set.total = state.totalText().section(u'\n', 1, 1);
     set.report = platform.texts.join(u'|').section(u'\n', 0, 2).replace(u'\n', u' ');

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace sundrask;
+
 namespace {
 struct Set {
     const char* name;
@@ -35,15 +37,15 @@ void readAll(Set& set, const QString& working) {
     set.verdicts = 0;
     set.liars = 0;
     for (qsizetype i = 0; i < set.songs.size(); ++i) {
-        const LengthTagReading reading = ReadLengthTag(set.songs.at(i));
+        const LengthTagReading reading = readLengthTag(set.songs.at(i));
         if (!reading.hasVerdict())
             continue;
         ++set.verdicts;
         const bool lying = i % 100 == 99 && set.frames == LengthFrames::OneInAHundredLying;
         const double soxSeconds = lying ? 0.285 : *reading.audioSeconds;
-        if (LengthsDisagree(soxSeconds, *reading.audioSeconds)) {
+        if (lengthsDisagree(soxSeconds, *reading.audioSeconds)) {
             ++set.liars;
-            if (CopyWithoutLengthFrame(set.songs.at(i), working, i).isEmpty())
+            if (copyWithoutLengthFrame(set.songs.at(i), working, i).isEmpty())
                 std::fprintf(stderr, "no copy of %s\n", qPrintable(set.songs.at(i)));
         }
     }

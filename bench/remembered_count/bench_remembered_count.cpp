@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <memory>
 
+using namespace sundrask;
+
 namespace {
 void fail(const QString& what) {
     std::fprintf(stderr, "bench_remembered_count: %s\n", qPrintable(what));
@@ -77,7 +79,7 @@ Count runCount(const QStringList& songs) {
     state.resolved.append(songs);
     CountCommand command(state, platform);
     platform.clock.start();
-    command.PushButton1_Click();
+    command.start();
     if (platform.texts.size() != 1 || !platform.texts.first().startsWith(QStringLiteral("Done.")))
         fail(QStringLiteral("the count reported: ") + platform.texts.join(u'|'));
     if (platform.texts.first() != QStringLiteral("Done."))

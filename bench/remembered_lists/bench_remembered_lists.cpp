@@ -2,8 +2,8 @@
 // exist, and the save of those lists on closing.
 //
 //     QT_QPA_PLATFORM=offscreen build/bench/remembered_lists/bench_remembered_lists [N]
-#include "app/ProgramFolder.h"
 #include "app/Closing.h"
+#include "app/ProgramFolder.h"
 #include "app/RememberedLists.h"
 #include "base/MainWindowState.h"
 #include "base/SettingsStore.h"
@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+using namespace sundrask;
 
 namespace {} // namespace
 
@@ -49,12 +51,12 @@ int main(int argc, char* argv[]) {
 
     BenchPlatform platform;
     MainWindowState state;
-    Form1 window(state, platform);
+    MainWindow window(state, platform);
     window.setHomePageDraw([] { return 1; });
 
     QElapsedTimer timer;
     timer.start();
-    window.formLoad();
+    window.startUp();
     const qint64 startUpMs = timer.elapsed();
     if (state.files.count() != count || state.resolved.count() != count) {
         std::fprintf(stderr, "restored %lld and resolved %lld of %d files\n",
@@ -68,7 +70,7 @@ int main(int argc, char* argv[]) {
     const qint64 showMs = timer.elapsed();
 
     timer.restart();
-    QueryUnload(state, platform, settings, [] {});
+    closeProgram(state, platform, settings, [] {});
     const qint64 saveMs = timer.elapsed();
 
     for (const QString& text : platform.texts)

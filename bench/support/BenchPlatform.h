@@ -2,6 +2,8 @@
 
 #include "base/Platform.h"
 
+namespace sundrask {
+
 // A platform for benchmarks, which must never wait for a user: it keeps the texts of the
 // messages it was asked to show, answers every question No, and answers the folder picker with
 // `folder`.
@@ -21,3 +23,5 @@ public:
     bool clearClipboard() override { return true; }
     bool setClipboardText(const QString&) override { return true; }
 };
+
+} // namespace sundrask

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace sundrask {
+
 struct Timing {
     double milliseconds = 1e12; // the best of the runs
     double longestStallMs = 0;  // the worst of the runs
@@ -42,3 +44,5 @@ inline Timing measureBestOfThree(const std::function<void()>& prepare,
     }
     return best;
 }
+
+} // namespace sundrask

@@ -9,16 +9,18 @@
 
 #include <QCoreApplication>
 
-void QueryUnload(MainWindowState& state, Platform& platform, SettingsStore& settings,
-                 const std::function<void()>& endProgram) {
+namespace sundrask {
+
+void closeProgram(MainWindowState& state, Platform& platform, SettingsStore& settings,
+                  const std::function<void()>& endProgram) {
     // What is saved is the two lists as the user saw them on closing: nothing that runs from
     // here on (a command interrupted by the close, an event still queued) may change them, and
     // every command still running stops at its next yield, so the program ends promptly.
     const QStringList filesSeen = state.files.texts();
     const QStringList foldersSeen = state.folders.texts();
-    EndAllWork();
+    endAllWork();
 
-    ErrorTrap trap(platform, ErrorLocation::FormQueryUnload);
+    ErrorTrap trap(platform, ErrorLocation::Closing);
     trap.step(100, [] { QCoreApplication::processEvents(); });
 
     QString files;
@@ -38,3 +40,5 @@ void QueryUnload(MainWindowState& state, Platform& platform, SettingsStore& sett
             QCoreApplication::quit();
     });
 }
+
+} // namespace sundrask

@@ -4,6 +4,11 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cstdio>
+#include <cstdlib>
+
+namespace sundrask {
+
 void describeCommandLine(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral(
         "Totals the playing time of a collection of MP3 files.\n\n"
@@ -34,11 +39,23 @@ CommandLineRequest readCommandLine(const QStringList& arguments) {
     return request;
 }
 
+QString helpText(const QCommandLineParser& parser, const QString& calledAs) {
+    // Qt's usage line names the binary as it was started, which for an installed program is the
+    // full path behind the launcher; the help names the program as users type it.
+    QString help = parser.helpText();
+    const QString usage = QStringLiteral("Usage: ");
+    if (help.startsWith(usage + calledAs + u' '))
+        help.replace(usage.size(), calledAs.size(), QLatin1String(ProgramName));
+    return help;
+}
+
 void answerCommandLine() {
     QCommandLineParser parser;
     describeCommandLine(parser);
     parser.process(*QCoreApplication::instance()); // answers --version and errors, and exits
-    parser.showHelp(parser.isSet(QStringLiteral("help")) ? 0 : 1);
+    std::fputs(helpText(parser, QCoreApplication::arguments().value(0)).toLocal8Bit().constData(),
+               stdout);
+    std::exit(parser.isSet(QStringLiteral("help")) ? 0 : 1);
 }
 
 QStringList absolutePaths(const QStringList& paths, const QString& workingFolder) {
@@ -51,3 +68,5 @@ QStringList absolutePaths(const QStringList& paths, const QString& workingFolder
 QString programVersion() {
     return QStringLiteral(SUNDRASK_VERSION);
 }
+
+} // namespace sundrask

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class QCommandLineParser;
+
+namespace sundrask {
+
+// The name users start the program by, as the help's usage line gives it.
+inline constexpr auto ProgramName = "sundrask";
 
 // The program's command line: sundrask [FILE|FOLDER]..., --help, --version.
 void describeCommandLine(QCommandLineParser& parser);
@@ -17,6 +23,10 @@ struct CommandLineRequest {
 // Reads the arguments (the program's own name first). Needs no application object.
 CommandLineRequest readCommandLine(const QStringList& arguments);
 
+// The help, its usage line naming the program "sundrask" however it was started (`calledAs`,
+// the first argument).
+QString helpText(const QCommandLineParser& parser, const QString& calledAs);
+
 // Prints the help, the version or what is wrong with the command line the usual way and ends
 // the process (0 for the help and the version, 1 otherwise). Needs a QCoreApplication.
 [[noreturn]] void answerCommandLine();
@@ -27,3 +37,5 @@ QStringList absolutePaths(const QStringList& paths, const QString& workingFolder
 
 // The program's version, as --version and the package give it.
 QString programVersion();
+
+} // namespace sundrask

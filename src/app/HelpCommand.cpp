@@ -6,6 +6,8 @@
 #include "base/MakerAddresses.h"
 #include "base/Platform.h"
 
+namespace sundrask {
+
 void showHelp(Platform& platform) {
     ErrorTrap trap(platform, ErrorLocation::Help);
     trap.step(100, [&] {
@@ -14,3 +16,5 @@ void showHelp(Platform& platform) {
                          applicationTitle());
     });
 }
+
+} // namespace sundrask

@@ -7,6 +7,8 @@
 #include <QTime>
 #include <QUrl>
 
+namespace sundrask {
+
 int drawPercentFromClock() {
     const quint32 secondsSinceMidnight =
         quint32(QTime::currentTime().msecsSinceStartOfDay() / 1000);
@@ -14,8 +16,10 @@ int drawPercentFromClock() {
     return int(generator.generateDouble() * 100) + 1;
 }
 
-void OpenHomePageByChance(Platform& platform, const PercentDraw& draw) {
+void openHomePageByChance(Platform& platform, const PercentDraw& draw) {
     const int number = draw ? draw() : drawPercentFromClock();
     if (number == 7)
         platform.openUrl(QUrl(QLatin1String(MakerHomePageAddress)));
 }
+
+} // namespace sundrask

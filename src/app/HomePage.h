@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace sundrask {
+
 class Platform;
 
 // A whole number from 1 to 100.
@@ -13,4 +15,6 @@ int drawPercentFromClock();
 
 // One start in a hundred, when the draw is 7, opens the maker's home page in the web browser.
 // Without a draw of its own it uses drawPercentFromClock().
-void OpenHomePageByChance(Platform& platform, const PercentDraw& draw = {});
+void openHomePageByChance(Platform& platform, const PercentDraw& draw = {});
+
+} // namespace sundrask

@@ -1,17 +1,19 @@
 #include "app/OpenedPaths.h"
 
 #include "base/MainWindowState.h"
-#include "collection/walk/FolderSystem.h"
 #include "collection/ListDrop.h"
 #include "collection/NormalizePath.h"
+#include "collection/walk/FolderSystem.h"
 #include "collection/walk/WildcardPattern.h"
+
+namespace sundrask {
 
 namespace {
 // The folder as the folders list holds it, with one "/" at its end however it was written.
 QString folderEntry(QString folder) {
     while (folder.endsWith(u'/'))
         folder.chop(1);
-    return NormalizePath(folder + u'/');
+    return normalizePath(folder + u'/');
 }
 } // namespace
 
@@ -39,3 +41,5 @@ void appendOpenedPaths(MainWindowState& state, const OpenedPaths& opened) {
     if (!opened.folders.isEmpty())
         state.folders.append(opened.folders);
 }
+
+} // namespace sundrask

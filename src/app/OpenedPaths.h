@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace sundrask {
+
 class FolderSystem;
 class MainWindowState;
 class Platform;
@@ -25,3 +27,5 @@ OpenedPaths sortOpenedPaths(const QStringList& paths, FolderSystem& folderSystem
 // Appends the files to the files list and the folders to the folders list, at their ends and in
 // order, without a rebuild. Nothing here lets window events run.
 void appendOpenedPaths(MainWindowState& state, const OpenedPaths& opened);
+
+} // namespace sundrask

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+namespace sundrask {
+
 namespace {
 QString& overriddenFolder() {
     static QString folder;
@@ -18,3 +20,5 @@ QString programFolder() {
 void setProgramFolderForTesting(const QString& folder) {
     overriddenFolder() = folder;
 }
+
+} // namespace sundrask

@@ -2,9 +2,11 @@
 
 #include "app/SeparatedList.h"
 #include "base/ErrorTrap.h"
+#include "base/FileTests.h"
 #include "base/PathListModel.h"
 #include "base/SettingsStore.h"
-#include "base/FileTests.h"
+
+namespace sundrask {
 
 namespace RememberedLists {
 
@@ -52,7 +54,7 @@ void restoreFiles(ErrorTrap& trap, PathListModel& files, const SettingsStore& se
         QStringList existing;
         existing.reserve(parts.size());
         for (const QString& part : std::as_const(parts))
-            if (!isBlank(part) && FileExists(part))
+            if (!isBlank(part) && fileExists(part))
                 existing.append(part);
         files.append(existing);
     });
@@ -76,3 +78,5 @@ void restoreFolders(ErrorTrap& trap, PathListModel& folders, const SettingsStore
 }
 
 } // namespace RememberedLists
+
+} // namespace sundrask

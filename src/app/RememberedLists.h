@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace sundrask {
+
 class ErrorTrap;
 class PathListModel;
 class SettingsStore;
@@ -9,7 +11,7 @@ class SettingsStore;
 // The two lists the user built, as the settings store keeps them between runs.
 //
 // "Files": each entry followed by "||MySeparator12||", the last one too.
-// "ListView3": each entry followed by ";", the last one too. A ";" inside an entry is written
+// "foldersList": each entry followed by ";", the last one too. A ";" inside an entry is written
 // as ";;" so that the entry comes back whole; a value written without any doubled ";" reads
 // exactly as a plain split at every ";".
 namespace RememberedLists {
@@ -35,3 +37,5 @@ void restoreFiles(ErrorTrap& trap, PathListModel& files, const SettingsStore& se
 void restoreFolders(ErrorTrap& trap, PathListModel& folders, const SettingsStore& settings);
 
 } // namespace RememberedLists
+
+} // namespace sundrask

@@ -6,19 +6,22 @@
 #include "base/ApplicationTitle.h"
 #include "base/ErrorLocations.h"
 #include "base/ErrorTrap.h"
+#include "base/FileTests.h"
 #include "base/MainWindowState.h"
 #include "base/PathListModel.h"
 #include "base/PeriodicYield.h"
 #include "base/Platform.h"
 #include "base/SettingsStore.h"
 #include "base/StoppableWork.h"
-#include "base/FileTests.h"
 #include "collection/ListResolution.h"
+#include "collection/walk/ListFilesInFolder.h"
 
 #include <QSet>
 #include <QUrl>
 
 #include <utility>
+
+namespace sundrask {
 
 namespace {
 constexpr char16_t SampleSeparator = u'|';
@@ -28,27 +31,24 @@ QString samplesFolder() {
     return programFolder() + QStringLiteral("/Samples");
 }
 
-void BuildSampleList(SettingsStore& settings) {
+void recordSampleList(SettingsStore& settings) {
     const QString folder = samplesFolder();
     QStringList paths;
     // A missing folder simply holds no samples; one that exists but cannot be listed fails.
     // "*": every file whatever its extension, a name without any dot too.
-    if (IsFolder(folder))
-        for (const QString& name : ListFilesInFolder(folder, QStringLiteral("*")))
+    if (isFolder(folder))
+        for (const QString& name : listFilesInFolder(folder, QStringLiteral("*")))
             paths.append(folder + u'/' + name);
     const QString list = joinSeparatedBy(paths, SampleSeparator);
     settings.write(QLatin1String(SettingsKey::SampleSnapshot),
-                   ShiftEncode(list, QLatin1String(SampleListKey)));
+                   shiftEncode(list, QLatin1String(SampleListKey)));
 }
 
-bool ListHasText(const PathListModel& list, const QString& text) {
-    return list.texts().contains(text, Qt::CaseSensitive);
-}
-
-void LoadSampleFiles(PathListModel& list, Platform& platform, const SettingsStore& settings) {
+void addRecordedSampleFiles(PathListModel& list, Platform& platform,
+                            const SettingsStore& settings) {
     const QString stored =
         settings.read(QLatin1String(SettingsKey::SampleSnapshot), QStringLiteral("False"));
-    const QString recorded = ShiftDecode(stored, QLatin1String(SampleListKey));
+    const QString recorded = shiftDecode(stored, QLatin1String(SampleListKey));
     // A recorded list may hold thousands of paths: they go into the list in batches, the test
     // for a path already there is a set lookup rather than a pass over the list, and window
     // events run now and then (another command may change the list meanwhile, so the set is
@@ -66,7 +66,7 @@ void LoadSampleFiles(PathListModel& list, Platform& platform, const SettingsStor
             yield.yieldNow();
             listed = listedTexts();
         }
-        if (FileExists(path) && !listed.contains(path)) {
+        if (fileExists(path) && !listed.contains(path)) {
             found.append(path);
             listed.insert(path);
         }
@@ -81,11 +81,13 @@ void LoadSampleFiles(PathListModel& list, Platform& platform, const SettingsStor
         platform.openUrl(QUrl::fromLocalFile(samplesFolder() + u'/'));
 }
 
-void PushButton3_Click(MainWindowState& state, Platform& platform, const SettingsStore& settings) {
+void loadSampleFiles(MainWindowState& state, Platform& platform, const SettingsStore& settings) {
     // Unscrambling a long sample list stops half-way when the program ends.
-    RunStoppable(WorkKind::Command, [&] {
+    runStoppable(WorkKind::Command, [&] {
         ErrorTrap trap(platform, ErrorLocation::LoadSamples);
-        trap.step(100, [&] { LoadSampleFiles(state.files, platform, settings); });
-        trap.step(102, [&] { CorrelateListviewsWrapper(state, platform); });
+        trap.step(100, [&] { addRecordedSampleFiles(state.files, platform, settings); });
+        trap.step(102, [&] { rebuildResolvedList(state, platform); });
     });
 }
+
+} // namespace sundrask

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace sundrask {
+
 class MainWindowState;
 class PathListModel;
 class Platform;
@@ -19,14 +21,13 @@ QString samplesFolder();
 
 // Lists every file of the Samples folder, in listing order, and writes the scrambled list of
 // their full paths under "Snapshot" (the empty text when there are none).
-void BuildSampleList(SettingsStore& settings);
-
-// True when some entry of the list has exactly this text.
-bool ListHasText(const PathListModel& list, const QString& text);
+void recordSampleList(SettingsStore& settings);
 
 // Adds each recorded sample file that exists and is not listed yet, then asks whether to open
 // the Samples folder, and opens it in the file manager on Yes.
-void LoadSampleFiles(PathListModel& list, Platform& platform, const SettingsStore& settings);
+void addRecordedSampleFiles(PathListModel& list, Platform& platform, const SettingsStore& settings);
 
 // "Load Sample/Example Files".
-void PushButton3_Click(MainWindowState& state, Platform& platform, const SettingsStore& settings);
+void loadSampleFiles(MainWindowState& state, Platform& platform, const SettingsStore& settings);
+
+} // namespace sundrask

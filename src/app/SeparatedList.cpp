@@ -1,5 +1,7 @@
 #include "app/SeparatedList.h"
 
+namespace sundrask {
+
 namespace {
 
 void appendEscaped(QString& text, const QString& entry, QChar separator) {
@@ -63,3 +65,5 @@ QStringList splitAtSeparator(const QString& text, QChar separator) {
     parts.append(part);
     return parts;
 }
+
+} // namespace sundrask

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace sundrask {
+
 // Lists kept as one text with a one-character separator ("a;b;"), where a separator that is part
 // of an entry is written twice ("x;;y;" holds the one entry "x;y"). A text written the plain
 // way, from entries without the separator, reads back exactly as a plain split would.
@@ -17,3 +19,5 @@ QString joinSeparatedBy(const QStringList& entries, QChar separator);
 // Splits at every single separator, reading a doubled one as part of the entry. A trailing
 // separator yields a last, empty part; the empty text yields no parts at all.
 QStringList splitAtSeparator(const QString& text, QChar separator);
+
+} // namespace sundrask

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <unistd.h>
 
+namespace sundrask {
+
 namespace {
 
 constexpr int HandledSignals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -62,3 +64,5 @@ void SessionEndSignals::drainPipe() {
     while (::read(pipeEnds[0], &byte, 1) == 1)
         emit sessionEnding(byte);
 }
+
+} // namespace sundrask

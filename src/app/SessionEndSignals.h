@@ -4,6 +4,8 @@
 
 class QSocketNotifier;
 
+namespace sundrask {
+
 // Turns SIGTERM, SIGINT and SIGHUP (a session ending, a "kill", Ctrl+C in a terminal) into a
 // signal on the event loop, so the program can close its window the ordinary way and save what
 // it remembers. The handler itself only writes the signal number into a pipe.
@@ -24,3 +26,5 @@ private:
 
     QSocketNotifier* m_notifier = nullptr;
 };
+
+} // namespace sundrask

@@ -2,17 +2,19 @@
 
 #include "base/StoppableWork.h"
 
+namespace sundrask {
+
 namespace {
 
 // Scrambling runs at start-up and on a button press; the window keeps responding meanwhile,
 // and a closing program stops it there.
 void letPendingEventsRun() {
-    LetEventsRun();
+    letEventsRun();
 }
 
 } // namespace
 
-QByteArray ShiftEncodeBytes(const QByteArray& bytes, const QByteArray& key) {
+QByteArray shiftEncodeBytes(const QByteArray& bytes, const QByteArray& key) {
     QByteArray result(bytes.size(), Qt::Uninitialized);
     qsizetype keyPosition = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -29,7 +31,7 @@ QByteArray ShiftEncodeBytes(const QByteArray& bytes, const QByteArray& key) {
     return result;
 }
 
-QByteArray ShiftDecodeBytes(const QByteArray& bytes, const QByteArray& key) {
+QByteArray shiftDecodeBytes(const QByteArray& bytes, const QByteArray& key) {
     QByteArray result(bytes.size(), Qt::Uninitialized);
     qsizetype keyPosition = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -46,10 +48,12 @@ QByteArray ShiftDecodeBytes(const QByteArray& bytes, const QByteArray& key) {
     return result;
 }
 
-QString ShiftEncode(const QString& text, const QString& key) {
-    return QString::fromLatin1(ShiftEncodeBytes(text.toUtf8(), key.toUtf8()));
+QString shiftEncode(const QString& text, const QString& key) {
+    return QString::fromLatin1(shiftEncodeBytes(text.toUtf8(), key.toUtf8()));
 }
 
-QString ShiftDecode(const QString& text, const QString& key) {
-    return QString::fromUtf8(ShiftDecodeBytes(text.toLatin1(), key.toUtf8()));
+QString shiftDecode(const QString& text, const QString& key) {
+    return QString::fromUtf8(shiftDecodeBytes(text.toLatin1(), key.toUtf8()));
 }
+
+} // namespace sundrask

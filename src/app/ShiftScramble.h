@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace sundrask {
+
 // The key the sample list is scrambled with.
 inline constexpr auto SampleListKey = "quarterm";
 
@@ -10,13 +12,15 @@ inline constexpr auto SampleListKey = "quarterm";
 // key's next character, wrapping within 1..255 (a sum of 256 becomes 1, a difference of 0
 // becomes 255). Both let pending window events run once per byte.
 //
-// ShiftEncode works on the UTF-8 bytes of the text and returns one character per scrambled
-// byte (codes 1..255); ShiftDecode undoes that, so ShiftDecode(ShiftEncode(t, key), key) == t
+// shiftEncode works on the UTF-8 bytes of the text and returns one character per scrambled
+// byte (codes 1..255); shiftDecode undoes that, so shiftDecode(shiftEncode(t, key), key) == t
 // for every text without NUL characters and every non-empty key. An empty key leaves the
 // bytes unshifted.
-QString ShiftEncode(const QString& text, const QString& key);
-QString ShiftDecode(const QString& text, const QString& key);
+QString shiftEncode(const QString& text, const QString& key);
+QString shiftDecode(const QString& text, const QString& key);
 
 // The byte-level steps, one byte in, one byte out.
-QByteArray ShiftEncodeBytes(const QByteArray& bytes, const QByteArray& key);
-QByteArray ShiftDecodeBytes(const QByteArray& bytes, const QByteArray& key);
+QByteArray shiftEncodeBytes(const QByteArray& bytes, const QByteArray& key);
+QByteArray shiftDecodeBytes(const QByteArray& bytes, const QByteArray& key);
+
+} // namespace sundrask

@@ -9,6 +9,8 @@
 #include "base/SettingsStore.h"
 #include "collection/ListResolution.h"
 
+namespace sundrask {
+
 StartUp::StartUp(MainWindowState& state, Platform& platform, SettingsStore& settings)
     : m_state(state), m_platform(platform), m_settings(settings) {}
 
@@ -17,7 +19,7 @@ QString StartUp::handPointerPath() {
 }
 
 void StartUp::run(ErrorTrap& trap) {
-    trap.step(108, [&] { OpenHomePageByChance(m_platform, m_homePageDraw); });
+    trap.step(108, [&] { openHomePageByChance(m_platform, m_homePageDraw); });
     // Looked at twice, as the program always has: with an empty or missing Samples folder the
     // first build records the empty text and the second builds the list once more.
     trap.step(110, [&] { recordSampleListWhenMissing(); });
@@ -27,13 +29,13 @@ void StartUp::run(ErrorTrap& trap) {
     RememberedLists::restoreFolders(trap, m_state.folders, m_settings);
     trap.step(172, [&] {
         appendOpenedPaths(m_state, sortOpenedPaths(m_openedPaths));
-        CorrelateListviewsWrapper(m_state, m_platform);
+        rebuildResolvedList(m_state, m_platform);
     });
 }
 
 void StartUp::recordSampleListWhenMissing() {
     if (m_settings.read(QLatin1String(SettingsKey::SampleSnapshot)).isEmpty())
-        BuildSampleList(m_settings);
+        recordSampleList(m_settings);
 }
 
 void StartUp::createColumns(ErrorTrap& trap) {
@@ -44,3 +46,5 @@ void StartUp::createColumns(ErrorTrap& trap) {
     trap.step(140, [&] { m_state.folders.setColumnWidth(0, 6800); });
     trap.step(142, [&] { m_state.folders.setColumnWidth(1, 1); });
 }
+
+} // namespace sundrask

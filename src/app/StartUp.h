@@ -5,15 +5,17 @@
 #include <QString>
 #include <QStringList>
 
+namespace sundrask {
+
 class ErrorTrap;
 class MainWindowState;
 class Platform;
 class SettingsStore;
 
 // The start-up steps that need no widget, run through the start-up sequence's trap after the
-// window has its look: the home page by chance (108), the first-start sample list (110, 130),
-// the list columns (132-142), the restore of both lists (144-170) and the first rebuild of the
-// resolved list (172), with the files and folders of the command line added to the lists first.
+// window has its look: the home page by chance, the first-start sample list, the list columns,
+// the restore of both lists and the first rebuild of the resolved list, with the files and
+// folders of the command line added to the lists first.
 class StartUp {
 public:
     StartUp(MainWindowState& state, Platform& platform, SettingsStore& settings);
@@ -40,3 +42,5 @@ private:
     PercentDraw m_homePageDraw;
     QStringList m_openedPaths;
 };
+
+} // namespace sundrask

@@ -1,5 +1,7 @@
 #include "base/ApplicationTitle.h"
 
+namespace sundrask {
+
 namespace {
 QString& storedTitle() {
     static QString title = QLatin1String(ProductName);
@@ -25,3 +27,5 @@ QString applicationTitle() {
 void setApplicationTitle(const QString& title) {
     storedTitle() = title;
 }
+
+} // namespace sundrask

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace sundrask {
+
 inline constexpr auto ProductName = "Sundrask";
 
 // The title of every message box without a title of its own: the product name shortened word
@@ -12,3 +14,5 @@ QString deriveApplicationTitle(const QString& productName);
 // The title derived at start-up; the product name until then.
 QString applicationTitle();
 void setApplicationTitle(const QString& title);
+
+} // namespace sundrask

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace sundrask {
+
 const char* const SupportEmailAddress = "support@halvorn.example";
 
 void failWithErrno(int errorNumber) {
@@ -26,3 +28,5 @@ void showErrorBox(Platform& platform, const QString& description, const QString&
 void ErrorTrap::report(const QString& description) {
     showErrorBox(m_platform, description, m_location, m_step);
 }
+
+} // namespace sundrask

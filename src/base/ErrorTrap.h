@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+namespace sundrask {
+
 class Platform;
 
 // A failure of one statement, carrying the system's short description of it
@@ -58,11 +60,10 @@ public:
     // Reports a failure of the current step that the procedure caught itself.
     void report(const QString& description);
 
-    int currentStep() const { return m_step; }
-    const QString& location() const { return m_location; }
-
 private:
     Platform& m_platform;
     QString m_location;
     int m_step = 0;
 };
+
+} // namespace sundrask

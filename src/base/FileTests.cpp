@@ -5,34 +5,28 @@
 
 #include <sys/stat.h>
 
+namespace sundrask {
+
 namespace {
 bool statPath(const QString& path, struct stat& info) {
-    const auto native = NativePath(path);
+    const auto native = nativePath(path);
     return native && ::stat(native->constData(), &info) == 0;
 }
 } // namespace
 
-bool FileExists(const QString& path) {
+bool fileExists(const QString& path) {
     struct stat info {};
     return statPath(path, info);
 }
 
-bool IsFolder(const QString& path) {
+bool isFolder(const QString& path) {
     struct stat info {};
     return statPath(path, info) && S_ISDIR(info.st_mode);
 }
 
-bool CanOpenFile(const QString& path) {
-    const auto native = NativePath(path);
+bool canOpenFile(const QString& path) {
+    const auto native = nativePath(path);
     return native && opensAsRegularFileAt(AT_FDCWD, native->constData());
 }
 
-bool HasUnsafeChars(const QString& name) {
-    for (const QChar c : name) {
-        const char16_t code = c.unicode();
-        if (code < 32 || (code >= 127 && code <= 159) || code == u'?' ||
-            code == QChar::ReplacementCharacter)
-            return true;
-    }
-    return false;
-}
+} // namespace sundrask

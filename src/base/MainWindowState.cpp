@@ -1,5 +1,7 @@
 #include "base/MainWindowState.h"
 
+namespace sundrask {
+
 void ProgressState::setValue(int value) {
     if (value == m_value)
         return;
@@ -29,3 +31,5 @@ void MainWindowState::setTotalText(const QString& text) {
     m_totalText = text;
     emit totalTextChanged(text);
 }
+
+} // namespace sundrask

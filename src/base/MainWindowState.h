@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+namespace sundrask {
+
 // The window's pointer: its numbers are those the program has always used (0 and 11).
 enum class WindowPointer { Default = 0, Hourglass = 11, Custom = 99 };
 
@@ -35,17 +37,17 @@ class MainWindowState : public QObject {
 public:
     explicit MainWindowState(QObject* parent = nullptr);
 
-    PathListModel files;    // ListView1
-    PathListModel folders;  // ListView3
-    PathListModel resolved; // ListView2, never shown
-    ProgressState progress; // ProgressBar1
+    PathListModel files;    // the files list
+    PathListModel folders;  // the folders list
+    PathListModel resolved; // every song a count measures, never shown
+    ProgressState progress;
 
     WindowPointer pointer() const { return m_pointer; }
     void setPointer(WindowPointer pointer);
     // Busy is the hourglass; the handlers that hold back while busy test this.
     bool isBusy() const { return m_pointer == WindowPointer::Hourglass; }
 
-    // Text5, the total box.
+    // The text of the total box.
     const QString& totalText() const { return m_totalText; }
     void setTotalText(const QString& text);
 
@@ -57,3 +59,5 @@ private:
     WindowPointer m_pointer = WindowPointer::Default;
     QString m_totalText;
 };
+
+} // namespace sundrask

@@ -4,12 +4,16 @@
 
 #include <climits>
 
-std::optional<QByteArray> NativePath(const QString& path) {
+namespace sundrask {
+
+std::optional<QByteArray> nativePath(const QString& path) {
     if (path.isEmpty() || path.contains(QChar(u'\0')))
         return std::nullopt;
     return QFile::encodeName(path);
 }
 
-bool FitsPathLimit(qsizetype nativeLength) {
+bool fitsPathLimit(qsizetype nativeLength) {
     return nativeLength < PATH_MAX;
 }
+
+} // namespace sundrask

@@ -1,5 +1,7 @@
 #include "base/PathListModel.h"
 
+namespace sundrask {
+
 int PathListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_texts.size());
 }
@@ -70,3 +72,5 @@ void PathListModel::setColumnWidth(int column, int widthTwips) {
     m_columns[column].widthTwips = widthTwips;
     emit columnWidthChanged(column, widthTwips);
 }
+
+} // namespace sundrask

@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+namespace sundrask {
+
 // One of the window's lists: an ordered sequence of entries whose only content is a text (a
 // full path). Columns are added at start-up; only the first ever shows a text.
 class PathListModel : public QAbstractTableModel {
@@ -43,3 +45,5 @@ private:
     QStringList m_texts;
     QList<Column> m_columns;
 };
+
+} // namespace sundrask

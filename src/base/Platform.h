@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+namespace sundrask {
+
 // Everything that would show a modal window or reach outside the process goes through this
 // interface: the window hands the Qt implementation to the commands, tests hand a scripted one.
 
@@ -53,7 +55,8 @@ public:
     // Hands a web address or a folder (as a file URL) to the desktop. False when refused.
     virtual bool openUrl(const QUrl& url) = 0;
 
-    // One clipboard attempt each; false when the clipboard refused it.
+    // One clipboard attempt each; false when the clipboard refused it (with Qt: when there is
+    // no clipboard at all).
     virtual bool clearClipboard() = 0;
     virtual bool setClipboardText(const QString& text) = 0;
 
@@ -66,3 +69,5 @@ public:
         return showMessage({text, title, buttons, icon});
     }
 };
+
+} // namespace sundrask

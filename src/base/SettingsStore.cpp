@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QStringList>
 
+namespace sundrask {
+
 namespace {
 
 constexpr auto ApplicationName = "Halvorn";
@@ -75,3 +77,5 @@ QString SettingsStore::fileName() {
     OpenStore store;
     return store->fileName();
 }
+
+} // namespace sundrask

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace sundrask {
+
 // The names of the remembered values; no other key is read or written.
 namespace SettingsKey {
 inline constexpr auto Files = "Files";
@@ -31,3 +33,5 @@ public:
     // Where the values live, for messages and tests.
     static QString fileName();
 };
+
+} // namespace sundrask

@@ -2,6 +2,8 @@
 
 #include "base/Platform.h"
 
+namespace sundrask {
+
 // A platform that shows nothing and answers every question with "no": for work whose failures
 // are deliberately not reported (a dropped folder that cannot be read gives nothing from it).
 class SilentPlatform : public Platform {
@@ -14,3 +16,5 @@ public:
     bool clearClipboard() override { return false; }
     bool setClipboardText(const QString&) override { return false; }
 };
+
+} // namespace sundrask

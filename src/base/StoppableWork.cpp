@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace sundrask {
+
 namespace {
 StoppableWork* currentWork = nullptr;        // innermost work of the running handler
 std::vector<StoppableWork*> runningRebuilds; // oldest first, across all handlers
@@ -36,7 +38,7 @@ OutsideAnyWork::~OutsideAnyWork() {
     currentWork = m_suspended;
 }
 
-void LetEventsRun() {
+void letEventsRun() {
     {
         OutsideAnyWork handlers;
         QCoreApplication::processEvents();
@@ -45,19 +47,21 @@ void LetEventsRun() {
         throw WorkStopped{};
 }
 
-bool RebuildUnderWay() {
+bool rebuildUnderWay() {
     return std::any_of(runningRebuilds.begin(), runningRebuilds.end(),
                        [](const StoppableWork* rebuild) { return !rebuild->mustStop(); });
 }
 
-void EndAllWork() {
+void endAllWork() {
     ending = true;
 }
 
-bool AllWorkEnding() {
+bool allWorkEnding() {
     return ending;
 }
 
-void ResumeWorkAfterEnd() {
+void resumeWorkAfterEnd() {
     ending = false;
 }
+
+} // namespace sundrask

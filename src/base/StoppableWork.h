@@ -2,14 +2,16 @@
 
 #include <utility>
 
+namespace sundrask {
+
 // Long commands let window events run, and what runs meanwhile can make the rest of their work
 // pointless: a newer rebuild of the resolved list overtakes every older one still running (it
 // will leave the list as the lists stand by the time it finishes), and closing the window ends
-// every command. A long command runs its work through RunStoppable; LetEventsRun() is where the
+// every command. A long command runs its work through runStoppable; letEventsRun() is where the
 // work notices that it must stop, and it stops there by throwing WorkStopped back to its
-// RunStoppable, which leaves every later step of the work undone.
+// runStoppable, which leaves every later step of the work undone.
 //
-// One thread, so no locking: a handler that runs inside LetEventsRun() runs outside every work
+// One thread, so no locking: a handler that runs inside letEventsRun() runs outside every work
 // of the handler it interrupted, and whatever work it starts is its own.
 
 // Not a std::exception, so that no error trap takes it for a failure to report.
@@ -38,7 +40,7 @@ private:
 };
 
 // Runs `body` as one work; false when the work was stopped half-way.
-template <class Body> bool RunStoppable(WorkKind kind, Body&& body) {
+template <class Body> bool runStoppable(WorkKind kind, Body&& body) {
     StoppableWork work(kind);
     try {
         std::forward<Body>(body)();
@@ -50,10 +52,10 @@ template <class Body> bool RunStoppable(WorkKind kind, Body&& body) {
 
 // Lets pending window events run, then throws WorkStopped when the work running here must stop.
 // Outside any work it only lets the events run.
-void LetEventsRun();
+void letEventsRun();
 
 // While one lives, the handlers that run (in a local event loop, a modal dialog) run outside the
-// current work, as they do inside LetEventsRun().
+// current work, as they do inside letEventsRun().
 class OutsideAnyWork {
 public:
     OutsideAnyWork();
@@ -67,10 +69,12 @@ private:
 
 // A rebuild of the resolved list has started and neither finished nor been overtaken: the
 // resolved list is not yet the resolution of the lists.
-bool RebuildUnderWay();
+bool rebuildUnderWay();
 
-// The program is ending: from now on every work stops at its next LetEventsRun().
-void EndAllWork();
-bool AllWorkEnding();
+// The program is ending: from now on every work stops at its next letEventsRun().
+void endAllWork();
+bool allWorkEnding();
 // For tests, which end the work and then go on in the same process.
-void ResumeWorkAfterEnd();
+void resumeWorkAfterEnd();
+
+} // namespace sundrask

@@ -6,10 +6,12 @@
 #include "base/SettingsStore.h"
 #include "base/StoppableWork.h"
 #include "collection/ChooseRememberedFolder.h"
+#include "collection/ListResolution.h"
 #include "collection/walk/FolderSystem.h"
 #include "collection/walk/FolderWalk.h"
-#include "collection/ListResolution.h"
 #include "collection/walk/WorkListFiles.h"
+
+namespace sundrask {
 
 void addAllMp3FilesInFolder(MainWindowState& state, Platform& platform, SettingsStore& settings) {
     addAllMp3FilesInFolder(state, platform, settings, realFolderSystem());
@@ -22,8 +24,8 @@ void addAllFilesInChosenFolder(MainWindowState& state, Platform& platform, Setti
     ErrorTrap trap(platform, ErrorLocation::AddAllFilesInFolder);
     QString extension;
     trap.step(100, [&] { extension = QStringLiteral("mp3"); });
-    const QString folder = ChooseRememberedFolder(trap, 102, platform, settings, lastFolderKey);
-    if (folder.isEmpty()) // 106: nothing chosen, nothing stored, nothing rebuilt
+    const QString folder = chooseRememberedFolder(trap, 102, platform, settings, lastFolderKey);
+    if (folder.isEmpty()) // nothing chosen, nothing stored, nothing rebuilt
         return;
 
     // Remembered before the scan, so a scan that finds nothing or fails keeps it too.
@@ -33,27 +35,29 @@ void addAllFilesInChosenFolder(MainWindowState& state, Platform& platform, Setti
     QStringList workList;
     trap.step(112, [&] {
         workList = QStringList{folder + u'/'};
-        GetSubDirectories2016(workList, true, platform, folderSystem);
+        walkSubFolders(workList, true, platform, folderSystem);
     });
 
-    // 114 - 126: each folder's files, appended as they are found so the list fills while the
+    // Each folder's files, appended as they are found so the list fills while the
     // scan lets window events run.
     WorkListFileScan scan;
     scan.patterns = QStringList{QStringLiteral("*.") + extension};
     scan.requireCanOpenFile = true;
     scan.listStep = 118;
     scan.attributeStep = 124;
-    CollectWorkListFiles(workList, scan, trap, folderSystem,
+    collectWorkListFiles(workList, scan, trap, folderSystem,
                          [&](const QStringList& paths) { state.files.append(paths); });
 
     trap.step(128, [&] { state.setPointer(WindowPointer::Default); });
-    trap.step(130, [&] { CorrelateListviewsWrapper(state, platform, folderSystem); });
+    trap.step(130, [&] { rebuildResolvedList(state, platform, folderSystem); });
 }
 } // namespace
 
 void addAllMp3FilesInFolder(MainWindowState& state, Platform& platform, SettingsStore& settings,
                             FolderSystem& folderSystem) {
     // The scan of a large tree stops half-way when the program ends.
-    RunStoppable(WorkKind::Command,
+    runStoppable(WorkKind::Command,
                  [&] { addAllFilesInChosenFolder(state, platform, settings, folderSystem); });
 }
+
+} // namespace sundrask

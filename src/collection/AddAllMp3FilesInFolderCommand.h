@@ -1,5 +1,7 @@
 #pragma once
 
+namespace sundrask {
+
 class FolderSystem;
 class MainWindowState;
 class Platform;
@@ -14,3 +16,5 @@ class SettingsStore;
 void addAllMp3FilesInFolder(MainWindowState& state, Platform& platform, SettingsStore& settings);
 void addAllMp3FilesInFolder(MainWindowState& state, Platform& platform, SettingsStore& settings,
                             FolderSystem& folderSystem);
+
+} // namespace sundrask

@@ -8,6 +8,8 @@
 #include "collection/ListResolution.h"
 #include "collection/OpenDialogSelection.h"
 
+namespace sundrask {
+
 namespace {
 const QString TooManyFiles = QStringLiteral("You've selected too many files to add.\n\n"
                                             "Please try adding via the \"Add All\" button.");
@@ -24,20 +26,22 @@ void addMp3Files(MainWindowState& state, Platform& platform) {
         chosen = platform.chooseFilesToOpen(request);
     });
 
-    if (!chosen.isEmpty()) { // 102: a cancel goes straight to the rebuild
+    if (!chosen.isEmpty()) { // a cancel goes straight to the rebuild
         OpenDialogSelection selection;
         const bool split = trap.step(104, [&] { selection = splitOpenDialogSelection(chosen); });
         if (split && selection.resultTextLength() > OpenDialogSelection::MaxResultTextLength) {
-            // The dialog could not have returned this many names: nothing is added or rebuilt.
+            // Too long a selection: nothing is added or rebuilt.
             platform.message(TooManyFiles, applicationTitle());
             return;
         }
-        // 106 one file as the dialog named it; 108 several, each joined to their folder.
+        // One file as the dialog named it, or several, each joined to their folder.
         if (split) {
             trap.step(selection.isSingleFile() ? 106 : 108,
                       [&] { state.files.append(selection.paths()); });
         }
     }
 
-    trap.step(110, [&] { CorrelateListviewsWrapper(state, platform); });
+    trap.step(110, [&] { rebuildResolvedList(state, platform); });
 }
+
+} // namespace sundrask

@@ -2,6 +2,10 @@
 
 #include "base/Platform.h"
 
-QString BrowseForFolder(Platform& platform, const QString& prompt, const QString& initialFolder) {
+namespace sundrask {
+
+QString pickFolder(Platform& platform, const QString& prompt, const QString& initialFolder) {
     return platform.browseForFolder(prompt, initialFolder);
 }
+
+} // namespace sundrask

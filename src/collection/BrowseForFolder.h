@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace sundrask {
+
 class Platform;
 
 // The prompt every folder-based add command shows in the folder picker.
@@ -11,4 +13,6 @@ inline constexpr auto FolderPickerPrompt = "Please select folder:";
 // empty or missing folder is no error: the picker opens where it likes). Returns the chosen
 // folder's full path, or an empty text when the user cancelled; callers take the empty text
 // as "nothing chosen".
-QString BrowseForFolder(Platform& platform, const QString& prompt, const QString& initialFolder);
+QString pickFolder(Platform& platform, const QString& prompt, const QString& initialFolder);
+
+} // namespace sundrask

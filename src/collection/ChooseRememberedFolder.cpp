@@ -4,13 +4,17 @@
 #include "base/SettingsStore.h"
 #include "collection/BrowseForFolder.h"
 
-QString ChooseRememberedFolder(ErrorTrap& trap, int firstStep, Platform& platform,
+namespace sundrask {
+
+QString chooseRememberedFolder(ErrorTrap& trap, int firstStep, Platform& platform,
                                const SettingsStore& settings, const QString& settingsKey) {
     QString remembered;
     trap.step(firstStep, [&] { remembered = settings.read(settingsKey); });
     QString folder;
     trap.step(firstStep + 2, [&] {
-        folder = BrowseForFolder(platform, QLatin1String(FolderPickerPrompt), remembered);
+        folder = pickFolder(platform, QLatin1String(FolderPickerPrompt), remembered);
     });
     return folder;
 }
+
+} // namespace sundrask

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace sundrask {
+
 class MainWindowState;
 class Platform;
 
@@ -9,3 +11,5 @@ void clearFilesList(MainWindowState& state, Platform& platform);
 
 // "Clear List" under the folders list: empties it even while busy, then rebuilds.
 void clearFoldersList(MainWindowState& state, Platform& platform);
+
+} // namespace sundrask

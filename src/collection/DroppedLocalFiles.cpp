@@ -4,6 +4,8 @@
 #include <QSysInfo>
 #include <QUrl>
 
+namespace sundrask {
+
 namespace {
 // A file URL may name its machine ("file://localhost/..."). One naming another machine is not
 // a file here: read as a path it would become "//host/..." and name a file of this machine
@@ -47,3 +49,5 @@ QStringList droppedLocalFiles(const QMimeData* data) {
     }
     return paths;
 }
+
+} // namespace sundrask

@@ -3,6 +3,8 @@
 #include "base/MainWindowState.h"
 #include "collection/HoverPointer.h"
 
+namespace sundrask {
+
 FilesListReorder::FilesListReorder(MainWindowState& state) : m_state(state) {
     followRowChanges();
 }
@@ -33,7 +35,7 @@ void FilesListReorder::followRowChanges() {
     };
 }
 
-void FilesListReorder::itemClick(int selectedRow) {
+void FilesListReorder::chooseCarriedRow(int selectedRow) {
     m_dragRow = selectedRow >= 0 && selectedRow < m_state.files.count() ? selectedRow : -1;
 }
 
@@ -64,3 +66,5 @@ FilesListReorder::Move FilesListReorder::mouseMove(int hoverRow, int screenRow) 
     }
     return move;
 }
+
+} // namespace sundrask

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QMetaObject>
 
+namespace sundrask {
+
 class MainWindowState;
 
 // Reordering the files list by carrying an entry's text with the mouse. Entries never move:
@@ -28,7 +30,7 @@ public:
     FilesListReorder& operator=(const FilesListReorder&) = delete;
 
     // An entry was clicked: the selected entry is the one whose text will be carried.
-    void itemClick(int selectedRow);
+    void chooseCarriedRow(int selectedRow);
     void mouseDown() { m_mouseDown = true; }
     // `hoverRow` is the entry under the pointer (-1: none), `screenRow` the pointer's row on the
     // screen. Shows the default window pointer unless the window is busy, and carries the text
@@ -51,3 +53,5 @@ private:
     int m_dragRow = -1;
     QList<QMetaObject::Connection> m_connections;
 };
+
+} // namespace sundrask

@@ -1,6 +1,10 @@
 #include "collection/HoverPointer.h"
 
+namespace sundrask {
+
 void applyHoverPointer(MainWindowState& state, WindowPointer pointer) {
     if (!state.isBusy())
         state.setPointer(pointer);
 }
+
+} // namespace sundrask

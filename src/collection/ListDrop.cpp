@@ -1,16 +1,19 @@
 #include "collection/ListDrop.h"
 
 #include "base/ErrorTrap.h"
+#include "base/FileTests.h"
 #include "base/MainWindowState.h"
 #include "base/PeriodicYield.h"
 #include "base/Platform.h"
 #include "base/SilentPlatform.h"
 #include "base/StoppableWork.h"
-#include "base/FileTests.h"
+#include "collection/ListResolution.h"
+#include "collection/walk/FileAttributes.h"
 #include "collection/walk/FolderSystem.h"
 #include "collection/walk/FolderWalk.h"
-#include "collection/ListResolution.h"
 #include "collection/walk/WorkListFiles.h"
+
+namespace sundrask {
 
 namespace {
 
@@ -55,8 +58,8 @@ void appendDroppedPaths(PathListModel& target, Platform& platform, const QString
         }
         entries.flush(); // keeps the drop order ahead of the folder's files
         QStringList workList{path + u'/'};
-        GetSubDirectories2016(workList, true, platform, folderSystem);
-        CollectWorkListFiles(workList, scan, quietTrap, folderSystem,
+        walkSubFolders(workList, true, platform, folderSystem);
+        collectWorkListFiles(workList, scan, quietTrap, folderSystem,
                              [&target](const QStringList& found) { target.append(found); });
     }
     entries.flush();
@@ -84,9 +87,9 @@ void dropOnFilesList(MainWindowState& state, Platform& platform, const QStringLi
 void dropOnFilesList(MainWindowState& state, Platform& platform, const QStringList& paths,
                      FolderSystem& folderSystem) {
     // A large dropped folder is read half-way at most when the program ends.
-    RunStoppable(WorkKind::Command, [&] {
+    runStoppable(WorkKind::Command, [&] {
         appendDroppedPaths(state.files, platform, paths, folderSystem, true);
-        CorrelateListviewsWrapper(state, platform, folderSystem);
+        rebuildResolvedList(state, platform, folderSystem);
     });
 }
 
@@ -96,6 +99,8 @@ void dropOnFoldersList(MainWindowState& state, Platform& platform, const QString
 
 void dropOnFoldersList(MainWindowState& state, Platform& platform, const QStringList& paths,
                        FolderSystem& folderSystem) {
-    RunStoppable(WorkKind::Command,
+    runStoppable(WorkKind::Command,
                  [&] { appendDroppedPaths(state.folders, platform, paths, folderSystem, false); });
 }
+
+} // namespace sundrask

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace sundrask {
+
 class FolderSystem;
 class MainWindowState;
 class Platform;
@@ -27,3 +29,5 @@ void dropOnFilesList(MainWindowState& state, Platform& platform, const QStringLi
 void dropOnFoldersList(MainWindowState& state, Platform& platform, const QStringList& paths);
 void dropOnFoldersList(MainWindowState& state, Platform& platform, const QStringList& paths,
                        FolderSystem& folderSystem);
+
+} // namespace sundrask

@@ -8,40 +8,41 @@
 #include "collection/walk/FolderWalk.h"
 #include "collection/walk/WorkListFiles.h"
 
-void CorrelateListviewsWrapper(MainWindowState& state, Platform& platform) {
-    CorrelateListviewsWrapper(state, platform, realFolderSystem());
+namespace sundrask {
+
+void rebuildResolvedList(MainWindowState& state, Platform& platform) {
+    rebuildResolvedList(state, platform, realFolderSystem());
 }
 
-void CorrelateListviewsWrapper(MainWindowState& state, Platform& platform,
-                               FolderSystem& folderSystem) {
+void rebuildResolvedList(MainWindowState& state, Platform& platform, FolderSystem& folderSystem) {
     // A rebuild that a newer one overtakes stops at its next yield and leaves the resolved list
     // and the pointer to the newer one, so that the list ends as the resolution of the lists
     // as they stand once the last rebuild is done, never as two rebuilds' files on top of each
     // other.
-    RunStoppable(WorkKind::Rebuild, [&] {
-        ErrorTrap trap(platform, ErrorLocation::CorrelateListviews);
+    runStoppable(WorkKind::Rebuild, [&] {
+        ErrorTrap trap(platform, ErrorLocation::ResolvedListRebuild);
         trap.step(100, [&] { state.setPointer(WindowPointer::Hourglass); });
         trap.step(102, [&] { state.resolved.clear(); });
 
-        if (!state.files.isEmpty()) { // 104
-            // 106 - 110: the files list as it is, in one batch.
+        if (!state.files.isEmpty()) {
+            // The files list as it is, in one batch.
             trap.step(108, [&] { state.resolved.append(state.files.texts()); });
         }
 
-        if (!state.folders.isEmpty()) { // 112
+        if (!state.folders.isEmpty()) {
             QStringList extensions;
             trap.step(114, [&] { extensions = QStringLiteral("mp3").split(u';'); });
             WorkListFileScan scan;
             scan.patterns.clear();
             for (const QString& extension : std::as_const(extensions)) {
-                if (!extension.trimmed().isEmpty()) // 132
+                if (!extension.trimmed().isEmpty())
                     scan.patterns.append(QStringLiteral("*.") + extension);
             }
             const PathBatchSink appendResolved = [&](const QStringList& paths) {
                 state.resolved.append(paths);
             };
 
-            // 116: other handlers may change the folders list while the walk lets events run,
+            // Other handlers may change the folders list while the walk lets events run,
             // so the bound is read again for every entry.
             for (qsizetype i = 0; i < state.folders.count(); ++i) {
                 QString folder;
@@ -53,13 +54,13 @@ void CorrelateListviewsWrapper(MainWindowState& state, Platform& platform,
                     continue;
                 QStringList workList;
                 trap.step(122, [&] { workList = QStringList{folder + u'/'}; });
-                trap.step(124,
-                          [&] { GetSubDirectories2016(workList, true, platform, folderSystem); });
-                // 126 - 146
-                CollectWorkListFiles(workList, scan, trap, folderSystem, appendResolved);
+                trap.step(124, [&] { walkSubFolders(workList, true, platform, folderSystem); });
+                collectWorkListFiles(workList, scan, trap, folderSystem, appendResolved);
             }
         }
 
         trap.step(150, [&] { state.setPointer(WindowPointer::Default); });
     });
 }
+
+} // namespace sundrask

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace sundrask {
+
 class FolderSystem;
 class MainWindowState;
 class Platform;
@@ -9,6 +11,7 @@ class Platform;
 // that folder and of every folder below it, in walk order. Nothing is de-duplicated. The
 // window shows the busy pointer while it runs; failures show the error box and the rebuild
 // goes on.
-void CorrelateListviewsWrapper(MainWindowState& state, Platform& platform);
-void CorrelateListviewsWrapper(MainWindowState& state, Platform& platform,
-                               FolderSystem& folderSystem);
+void rebuildResolvedList(MainWindowState& state, Platform& platform);
+void rebuildResolvedList(MainWindowState& state, Platform& platform, FolderSystem& folderSystem);
+
+} // namespace sundrask

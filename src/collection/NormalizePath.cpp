@@ -1,6 +1,8 @@
 #include "collection/NormalizePath.h"
 
-QString NormalizePath(const QString& path) {
+namespace sundrask {
+
+QString normalizePath(const QString& path) {
     if (!path.startsWith(u'/')) {
         QString collapsed = path;
         return collapsed.replace(QStringLiteral("//"), QStringLiteral("/"));
@@ -11,3 +13,5 @@ QString NormalizePath(const QString& path) {
     QString rest = path.mid(restStart);
     return u'/' + rest.replace(QStringLiteral("//"), QStringLiteral("/"));
 }
+
+} // namespace sundrask

@@ -2,6 +2,8 @@
 
 #include "collection/NormalizePath.h"
 
+namespace sundrask {
+
 namespace {
 qsizetype commonPrefixLength(const QString& a, const QString& b) {
     const qsizetype limit = std::min(a.size(), b.size());
@@ -23,11 +25,11 @@ QStringList OpenDialogSelection::paths() const {
     if (isSingleFile())
         return {folder};
     // The folder has no trailing "/" except for the root, whose doubled separator
-    // NormalizePath collapses. Paths that share no folder at all keep their own text.
+    // normalizePath collapses. Paths that share no folder at all keep their own text.
     QStringList paths;
     paths.reserve(names.size());
     for (const QString& name : names)
-        paths.append(NormalizePath(folder.isEmpty() ? name : folder + u'/' + name));
+        paths.append(normalizePath(folder.isEmpty() ? name : folder + u'/' + name));
     return paths;
 }
 
@@ -49,3 +51,5 @@ OpenDialogSelection splitOpenDialogSelection(const QStringList& chosen) {
         selection.names.append(path.mid(slash + 1));
     return selection;
 }
+
+} // namespace sundrask

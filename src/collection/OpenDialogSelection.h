@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace sundrask {
+
 // The files chosen in the open dialog, in the shape the "Add MP3 File(s)" command takes them:
 // one file as its full path; several files as the folder they share and each file's name
 // within it, in the dialog's order.
@@ -12,7 +14,8 @@ struct OpenDialogSelection {
 
     bool isSingleFile() const { return names.isEmpty(); }
     // The length of the selection written as one text: the folder, then each name behind a
-    // NUL character. The dialog's result buffer holds at most MaxResultTextLength characters.
+    // NUL character. "Add MP3 File(s)" takes no selection longer than MaxResultTextLength
+    // characters and points the user at "Add All" instead; the dialog itself has no limit.
     qsizetype resultTextLength() const;
     // The path of each chosen file as it goes into the files list.
     QStringList paths() const;
@@ -22,3 +25,5 @@ struct OpenDialogSelection {
 
 // Splits the dialog's chosen paths (at least one) into the shared folder and the names.
 OpenDialogSelection splitOpenDialogSelection(const QStringList& chosen);
+
+} // namespace sundrask

@@ -3,9 +3,13 @@
 #include "base/MainWindowState.h"
 #include "collection/ListResolution.h"
 
+namespace sundrask {
+
 void removeSelectedFolderEntry(MainWindowState& state, Platform& platform, int selectedRow) {
     if (!state.isBusy() && !state.folders.isEmpty() && selectedRow >= 0 &&
         selectedRow < state.folders.count())
         state.folders.removeAt(selectedRow);
-    CorrelateListviewsWrapper(state, platform);
+    rebuildResolvedList(state, platform);
 }
+
+} // namespace sundrask

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace sundrask {
+
 class MainWindowState;
 class Platform;
 
@@ -7,3 +9,5 @@ class Platform;
 // when nothing is selected) unless the window is busy, then rebuilds the resolved list, busy or
 // not. A row that is no longer in the list (it changed while events ran) removes nothing.
 void removeSelectedFolderEntry(MainWindowState& state, Platform& platform, int selectedRow);
+
+} // namespace sundrask

@@ -3,24 +3,25 @@
 #include "base/ApplicationTitle.h"
 #include "base/ErrorLocations.h"
 #include "base/ErrorTrap.h"
+#include "base/FileTests.h"
 #include "base/MainWindowState.h"
 #include "base/Platform.h"
 #include "base/StoppableWork.h"
-#include "base/FileTests.h"
+#include "counting/AbsoluteSongPath.h"
 #include "counting/batch/BatchInterpreters.h"
 #include "counting/batch/BatchLine.h"
-#include "counting/results/CountTime.h"
-#include "counting/results/DoneReport.h"
-#include "counting/cache/DurationCache.h"
-#include "counting/tags/FramelessCopy.h"
-#include "counting/tags/LyingLengthTags.h"
-#include "counting/cache/RememberedSongs.h"
 #include "counting/batch/RunAndWait.h"
-#include "counting/results/SongResults.h"
 #include "counting/batch/SoxTrial.h"
 #include "counting/batch/TextFiles.h"
 #include "counting/batch/ToolStaging.h"
 #include "counting/batch/WorkingFiles.h"
+#include "counting/cache/DurationCache.h"
+#include "counting/cache/RememberedSongs.h"
+#include "counting/results/CountTime.h"
+#include "counting/results/DoneReport.h"
+#include "counting/results/SongResults.h"
+#include "counting/tags/FramelessCopy.h"
+#include "counting/tags/LyingLengthTags.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -28,30 +29,32 @@
 #include <cmath>
 #include <optional>
 
+namespace sundrask {
+
 CountCommand::CountCommand(MainWindowState& state, Platform& platform, QObject* parent)
     : QObject(parent), m_state(state), m_platform(platform) {}
 
-void CountCommand::PushButton1_Click() {
+void CountCommand::start() {
     ErrorTrap trap(m_platform, ErrorLocation::StartCounting);
-    if (bCounting) // step 100
+    if (m_counting)
         return;
     // Pressed while the resolved list is being rebuilt (the rebuild lets window events run):
     // the songs are the list that rebuild leaves. It resumes only once this handler returns, so
     // the press is taken up again from the event loop instead of waited for here.
-    if (RebuildUnderWay()) {
-        QTimer::singleShot(0, this, &CountCommand::PushButton1_Click);
+    if (rebuildUnderWay()) {
+        QTimer::singleShot(0, this, &CountCommand::start);
         return;
     }
-    if (AllWorkEnding()) // a press taken up again after the window was closed
+    if (allWorkEnding()) // a press taken up again after the window was closed
         return;
-    trap.step(102, [&] { bCounting = true; });
+    trap.step(102, [&] { m_counting = true; });
 
     // The songs as they stand now: the lists may change while the count yields, and the total
     // must be the total of the songs it names.
     const QStringList songs = m_state.resolved.texts();
     const qsizetype songCount = songs.size();
 
-    if (songCount > 0) { // step 104
+    if (songCount > 0) {
         trap.step(106, [] { QCoreApplication::processEvents(); });
         trap.step(108, [&] { m_state.setPointer(WindowPointer::Hourglass); });
         countSongs(trap, songs);
@@ -60,7 +63,7 @@ void CountCommand::PushButton1_Click() {
             m_platform.message(QStringLiteral("No files added."), applicationTitle());
         });
     }
-    trap.step(214, [&] { bCounting = false; });
+    trap.step(214, [&] { m_counting = false; });
 }
 
 void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
@@ -70,21 +73,21 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
     // A remembered liar is named again, with the figure its audio gave.
     DurationCache cache = DurationCache::open();
     SongResults results(songCount);
-    RememberedSongs remembered = LookUpRememberedSongs(cache, songs, results);
+    RememberedSongs remembered = lookUpRememberedSongs(cache, songs, results);
     const QList<qsizetype>& positions = remembered.toMeasure;
 
     InstalledTool installed;
     std::optional<WorkingFiles> files;
     QString sox;
     if (!positions.isEmpty()) {
-        trap.step(110, [&] { installed = TakeInstalledTool(); });
+        trap.step(110, [&] { installed = takeInstalledTool(); });
         trap.step(112, [&] { files = WorkingFiles::open(); });
     }
     if (!installed.path.isEmpty() && files) {
-        trap.step(114, [&] { StageTool(installed.bytes, files->toolPath()); });
+        trap.step(114, [&] { stageTool(installed.bytes, files->toolPath()); });
         // Before anything is written: a SoX that cannot run would make every song add 0.
         // An empty answer: the program is closing, and the count ends without a word.
-        trap.step(116, [&] { sox = RunnableSox(files->toolPath(), installed.path); });
+        trap.step(116, [&] { sox = runnableSox(files->toolPath(), installed.path); });
     }
 
     // Without a working folder or a SoX that runs nothing can be measured: the failing step has
@@ -102,49 +105,49 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
     trap.step(146, [&] { total = 0.0; });
     trap.step(148, [&] { m_state.setTotalText(QString()); });
     if (files && !sox.isEmpty()) {
-        trap.step(150, [&] { RemoveFile(durationPath); });
-        trap.step(152, [&] { RemoveFile(batchPath); });
+        trap.step(150, [&] { removeFile(durationPath); });
+        trap.step(152, [&] { removeFile(batchPath); });
         LengthTagReadings readings(songCount);
         const bool ran =
             writeBatch(trap, sox, songs, positions, batchPath, durationPath, &readings) &&
             runBatch(trap, batchPath, positions.size());
-        trap.step(180, [&] { RemoveFile(batchPath); });
+        trap.step(180, [&] { removeFile(batchPath); });
         // A batch stopped half-way by the program closing, or one that never started, leaves
         // no total of anything.
         if (ran) {
             QStringList lines;
-            if (trap.step(182, [&] { lines = ReadTextLines(durationPath); })) {
+            if (trap.step(182, [&] { lines = readTextLines(durationPath); })) {
                 complete = true;
-                trap.step(184, [&] { ReadResultLines(lines, results); });
+                trap.step(184, [&] { readResultLines(lines, results); });
             }
             if (complete) {
                 QList<qsizetype> doubted;
-                trap.step(185, [&] { doubted = SongsToMeasureAgain(results, readings); });
+                trap.step(185, [&] { doubted = songsToMeasureAgain(results, readings); });
                 const std::optional<QList<qsizetype>> liars =
                     measureAudioOfLyingTags(trap, sox, songs, doubted, *files, results);
                 complete = liars.has_value();
                 if (liars)
-                    SettleRememberedLengthTags(remembered, doubted, *liars);
+                    settleRememberedLengthTags(remembered, doubted, *liars);
             }
         }
-        trap.step(190, [&] { RemoveFile(durationPath); });
+        trap.step(190, [&] { removeFile(durationPath); });
     }
     if (complete) {
         trap.step(186, [&] { total = results.total(); });
-        RememberMeasuredSongs(cache, songs, remembered, results);
+        rememberMeasuredSongs(cache, songs, remembered, results);
     }
     cache.commit();
     if (files) {
-        trap.step(192, [&] { RemoveFile(files->toolPath()); });
+        trap.step(192, [&] { removeFile(files->toolPath()); });
         trap.step(194, [&] { files->remove(); });
     }
 
     if (complete)
         trap.step(202, [&] {
-            const QString clock = strCountTime(total, m_platform);
+            const auto [clock, words] = countTimeText(total, m_platform);
             m_state.setTotalText(QStringLiteral("Total music collection time for ") +
                                  QString::number(songCount) + QStringLiteral(" songs is:\n") +
-                                 clock + u'\n' + u'(' + strCountTimeWords + u')');
+                                 clock + u'\n' + u'(' + words + u')');
         });
     trap.step(204, [&] { m_state.setPointer(WindowPointer::Default); });
     trap.step(206, [&] { m_state.progress.setValue(0); });
@@ -153,8 +156,8 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
     if (complete)
         trap.step(210, [&] {
             m_platform.message(
-                DoneMessage({UnmeasuredSongsReport(songs, results),
-                             LyingLengthTagsReport(songs, LyingLengthTagPositions(remembered))}),
+                doneMessage({unmeasuredSongsReport(songs, results),
+                             lyingLengthTagsReport(songs, lyingLengthTagPositions(remembered))}),
                 applicationTitle());
         });
 }
@@ -164,7 +167,7 @@ bool CountCommand::writeBatch(ErrorTrap& trap, const QString& sox, const QString
                               const QString& durationPath, LengthTagReadings* readings) {
     // Closing the window stops the writing at the next song: a batch of 50,000 lines would
     // otherwise keep the program alive for seconds after its window is gone.
-    return RunStoppable(WorkKind::Command, [&] {
+    return runStoppable(WorkKind::Command, [&] {
         writeBatchLines(trap, sox, songs, positions, batchPath, durationPath, readings);
     });
 }
@@ -173,8 +176,8 @@ void CountCommand::writeBatchLines(ErrorTrap& trap, const QString& sox, const QS
                                    const QList<qsizetype>& positions, const QString& batchPath,
                                    const QString& durationPath, LengthTagReadings* readings) {
     const qsizetype lineCount = positions.size();
-    for (qsizetype i = 1; i <= lineCount; ++i) { // step 154
-        trap.step(156, [] { LetEventsRun(); });
+    for (qsizetype i = 1; i <= lineCount; ++i) {
+        trap.step(156, [] { letEventsRun(); });
         const qsizetype position = positions.at(i - 1);
         QString song;
         trap.step(158, [&] { song = songs.at(position - 1); });
@@ -183,26 +186,26 @@ void CountCommand::writeBatchLines(ErrorTrap& trap, const QString& sox, const QS
             m_state.progress.setValue(static_cast<int>(std::nearbyint(percent)));
         });
         trap.step(162, [&] {
-            m_state.progress.setText(QStringLiteral("Processing: ") + FileNameOf(song));
+            m_state.progress.setText(QStringLiteral("Processing: ") + fileNameOf(song));
         });
         QString line;
         trap.step(164, [&] {
             // SoX could block for good opening a pipe or a device: only regular files are
             // measured, anything else adds 0.
-            line = CanOpenFile(AbsoluteSongPath(song))
-                       ? BatchLine(position, sox, song, durationPath, i)
-                       : SkippedBatchLine(position, durationPath, i);
+            line = canOpenFile(absoluteSongPath(song))
+                       ? batchLine(position, sox, song, durationPath, i)
+                       : skippedBatchLine(position, durationPath, i);
         });
         // Only a song whose tag holds a length frame has more of it read: the audio's first
         // frames, to hold SoX's figure against once it is known.
         if (readings)
             trap.step(167,
-                      [&] { (*readings)[position - 1] = ReadLengthTag(AbsoluteSongPath(song)); });
+                      [&] { (*readings)[position - 1] = readLengthTag(absoluteSongPath(song)); });
         // One failed write (a full disk, a vanished folder) would fail for every song alike:
         // report it once and run what was written; the songs left out count as not measured.
-        if (!trap.step(168, [&] { WriteTextFile(line, batchPath, static_cast<int>(i)); }))
+        if (!trap.step(168, [&] { writeTextFile(line, batchPath, static_cast<int>(i)); }))
             break;
-    } // step 170
+    }
 }
 
 std::optional<QList<qsizetype>>
@@ -222,7 +225,7 @@ CountCommand::measureAudioOfLyingTags(ErrorTrap& trap, const QString& sox, const
         // it once; SoX's own figure stands for the songs left without a copy.
         if (!trap.step(187, [&] {
                 QCoreApplication::processEvents();
-                copy = CopyWithoutLengthFrame(AbsoluteSongPath(songs.at(position - 1)),
+                copy = copyWithoutLengthFrame(absoluteSongPath(songs.at(position - 1)),
                                               files.folder(), position);
             }))
             break;
@@ -240,14 +243,14 @@ CountCommand::measureAudioOfLyingTags(ErrorTrap& trap, const QString& sox, const
     const QString durationPath = files.durationPath();
     const bool ran = writeBatch(trap, sox, copies, copied, batchPath, durationPath) &&
                      runBatch(trap, batchPath, copied.size());
-    trap.step(188, [&] { RemoveFile(batchPath); });
+    trap.step(188, [&] { removeFile(batchPath); });
     if (!ran)
         return std::nullopt;
     QList<qsizetype> liars;
     trap.step(189, [&] {
         SongResults second(results.size());
-        ReadResultLines(ReadTextLines(durationPath), second);
-        liars = SettleLengthTags(results, second, copied);
+        readResultLines(readTextLines(durationPath), second);
+        liars = settleLengthTags(results, second, copied);
     });
     return liars;
 }
@@ -267,8 +270,8 @@ bool CountCommand::runBatch(ErrorTrap& trap, const QString& batchPath, qsizetype
         display.itemCount = static_cast<int>(songCount);
         // One wait for the whole run, however many interpreters share the lines.
         const BatchCommand command =
-            BatchRunCommand(batchPath, BatchInterpreterCount(m_batchInterpreters, songCount));
-        const int result = RunAndWait(command.program, command.arguments, display);
+            batchRunCommand(batchPath, batchInterpreterCount(m_batchInterpreters, songCount));
+        const int result = runAndWait(command.program, command.arguments, display);
         if (result < RunInterrupted)
             throw Failure(QStringLiteral("The batch file %1 could not be run.").arg(batchPath));
         ran = result != RunInterrupted;
@@ -276,3 +279,5 @@ bool CountCommand::runBatch(ErrorTrap& trap, const QString& batchPath, qsizetype
     trap.step(178, [] { QCoreApplication::processEvents(); });
     return ran;
 }
+
+} // namespace sundrask

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace sundrask {
+
 class ErrorTrap;
 class WorkingFiles;
 class MainWindowState;
@@ -20,14 +22,14 @@ class CountCommand : public QObject {
 public:
     CountCommand(MainWindowState& state, Platform& platform, QObject* parent = nullptr);
 
-    bool isCounting() const { return bCounting; }
+    bool isCounting() const { return m_counting; }
 
     // How many interpreters run the batch side by side; 0, the default, means one per core the
     // program may use (BatchInterpreters.h).
     void setBatchInterpreters(int count) { m_batchInterpreters = count; }
 
 public slots:
-    void PushButton1_Click();
+    void start();
 
 private:
     // The count of a list that is not empty, from finding SoX to the "Done." box. With no SoX
@@ -60,6 +62,8 @@ private:
     MainWindowState& m_state;
     Platform& m_platform;
     // True while a count runs; a second click meanwhile does nothing.
-    bool bCounting = false;
+    bool m_counting = false;
     int m_batchInterpreters = 0;
 };
+
+} // namespace sundrask

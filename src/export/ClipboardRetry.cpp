@@ -2,6 +2,8 @@
 
 #include "base/Platform.h"
 
+namespace sundrask {
+
 namespace {
 template <class Attempt> bool retry(Attempt&& attempt) {
     for (int attempts = 0; attempts < ClipboardAttempts; ++attempts)
@@ -11,10 +13,12 @@ template <class Attempt> bool retry(Attempt&& attempt) {
 }
 } // namespace
 
-void ClearClipboard(Platform& platform) {
+void clearClipboardRetrying(Platform& platform) {
     retry([&] { return platform.clearClipboard(); });
 }
 
-bool SetClipboardText(Platform& platform, const QString& text) {
+bool setClipboardTextRetrying(Platform& platform, const QString& text) {
     return retry([&] { return platform.setClipboardText(text); });
 }
+
+} // namespace sundrask

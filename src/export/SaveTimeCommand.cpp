@@ -3,12 +3,14 @@
 #include "base/ApplicationTitle.h"
 #include "base/ErrorLocations.h"
 #include "base/ErrorTrap.h"
+#include "base/FileTests.h"
 #include "base/MainWindowState.h"
 #include "base/Platform.h"
-#include "base/FileTests.h"
 #include "export/SavedTextFile.h"
 
 #include <QCoreApplication>
+
+namespace sundrask {
 
 namespace {
 FileDialogRequest saveDialogRequest() {
@@ -36,7 +38,7 @@ void saveTimeAsTextFile(MainWindowState& state, Platform& platform) {
         return; // cancelled: nothing written, nothing shown
 
     bool exists = false;
-    trap.step(120, [&] { exists = FileExists(name); });
+    trap.step(120, [&] { exists = fileExists(name); });
     MessageAnswer answer = MessageAnswer::Yes; // a new name is saved without asking
     if (exists)
         trap.step(122, [&] {
@@ -56,3 +58,5 @@ void saveTimeAsTextFile(MainWindowState& state, Platform& platform) {
     trap.step(136, [&] { file.close(); });
     trap.step(138, [&] { state.setPointer(WindowPointer::Default); });
 }
+
+} // namespace sundrask

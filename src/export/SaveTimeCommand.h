@@ -1,5 +1,7 @@
 #pragma once
 
+namespace sundrask {
+
 class MainWindowState;
 class Platform;
 
@@ -7,3 +9,5 @@ class Platform;
 // followed by one line end, in UTF-8. An existing file is overwritten only after the user
 // agreed, the way SavedTextFile describes.
 void saveTimeAsTextFile(MainWindowState& state, Platform& platform);
+
+} // namespace sundrask

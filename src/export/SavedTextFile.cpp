@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <utility>
 
+namespace sundrask {
+
 namespace {
 
 bool folderIsWritable(const QString& name) {
@@ -128,3 +130,5 @@ void SavedTextFile::close() {
     if (::close(descriptor) != 0 && !m_writeFailed)
         failWithErrno(errno);
 }
+
+} // namespace sundrask

@@ -5,6 +5,8 @@
 
 class QByteArray;
 
+namespace sundrask {
+
 // The file "Save Time As Text File" writes, opened, written and closed in the command's steps.
 // Every failure throws Failure with the system's reason.
 //
@@ -23,7 +25,6 @@ public:
     SavedTextFile& operator=(const SavedTextFile&) = delete;
 
     void open();
-    bool writesInPlace() const { return m_inPlace; }
     // All of the bytes, or a failure; a file that was never opened fails with the reason it
     // could not be opened.
     void write(const QByteArray& bytes);
@@ -42,3 +43,5 @@ private:
     bool m_writeFailed = false;
     QString m_openFailure;
 };
+
+} // namespace sundrask

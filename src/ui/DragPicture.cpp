@@ -4,6 +4,8 @@
 #include <QImageReader>
 #include <QPixmap>
 
+namespace sundrask {
+
 QCursor loadDragPicture(const QString& path) {
     QImageReader reader(path, "ico");
     const QImage picture = reader.read();
@@ -11,3 +13,5 @@ QCursor loadDragPicture(const QString& path) {
         return QCursor(Qt::ArrowCursor);
     return QCursor(QPixmap::fromImage(picture));
 }
+
+} // namespace sundrask

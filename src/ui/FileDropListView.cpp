@@ -7,6 +7,8 @@
 #include <QDropEvent>
 #include <QItemSelectionModel>
 
+namespace sundrask {
+
 namespace {
 
 // The list only reads the dropped paths. Reporting a move back to the source could make it
@@ -67,3 +69,5 @@ void FileDropListView::dropEvent(QDropEvent* event) {
     acceptAsCopy(event);
     emit pathsDropped(paths);
 }
+
+} // namespace sundrask

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTreeView>
 
+namespace sundrask {
+
 // A list that takes files and folders dragged from a file manager: only a list of local files
 // (droppedLocalFiles) is accepted, anything else shows the no-drop pointer. A drop
 // hands the paths on through pathsDropped, in the order the source gave them; the list itself
@@ -24,3 +26,5 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 };
+
+} // namespace sundrask

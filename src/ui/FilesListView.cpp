@@ -6,24 +6,26 @@
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 
+namespace sundrask {
+
 FilesListView::FilesListView(MainWindowState& state, QWidget* parent)
     : FileDropListView(parent), m_reorder(state) {
     // Moves without a button pressed set the window pointer too.
     viewport()->setMouseTracking(true);
 }
 
-void FilesListView::itemClick() {
+void FilesListView::chooseCarriedRow() {
     // Read anew at every click, so a replaced picture shows without a restart.
     viewport()->setCursor(loadDragPicture(programFolder() + QStringLiteral("/drag.ico")));
     // Pressing and moving carries a text inside the list, never drags entries out of it.
     setDragEnabled(false);
-    m_reorder.itemClick(selectedRow());
+    m_reorder.chooseCarriedRow(selectedRow());
 }
 
 void FilesListView::mousePressEvent(QMouseEvent* event) {
     FileDropListView::mousePressEvent(event); // selects the entry pressed on
     if (indexAt(event->position().toPoint()).isValid())
-        itemClick();
+        chooseCarriedRow();
     m_reorder.mouseDown();
 }
 
@@ -67,3 +69,5 @@ void FilesListView::mouseDoubleClickEvent(QMouseEvent* event) {
     // The files list has no double-click action.
     event->accept();
 }
+
+} // namespace sundrask

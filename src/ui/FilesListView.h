@@ -3,6 +3,8 @@
 #include "collection/FilesListReorder.h"
 #include "ui/FileDropListView.h"
 
+namespace sundrask {
+
 class MainWindowState;
 
 // The files list: takes dropped files and folders, and lets the user carry an entry's text up
@@ -23,7 +25,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void itemClick();
+    void chooseCarriedRow();
 
     FilesListReorder m_reorder;
 };
+
+} // namespace sundrask

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+namespace sundrask {
+
 FoldersListView::FoldersListView(QWidget* parent) : FileDropListView(parent) {}
 
 void FoldersListView::mousePressEvent(QMouseEvent* event) {
@@ -29,3 +31,5 @@ void FoldersListView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     emit removeRequested(selectedRow());
 }
+
+} // namespace sundrask

@@ -2,6 +2,8 @@
 
 #include "ui/FileDropListView.h"
 
+namespace sundrask {
+
 // The folders list: takes dropped files and folders, and asks for the removal of its selected
 // entry on a double-click anywhere in it or on the Delete key (with any modifier). Other keys
 // keep their usual list meaning and ask for nothing.
@@ -19,3 +21,5 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+} // namespace sundrask

@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QtEndian>
 
+namespace sundrask {
+
 namespace {
 
 // A cursor file starts with a 6-byte directory header (reserved 0, type 2, image count) and
@@ -43,3 +45,5 @@ QCursor loadCursorFile(const QString& path) {
     const QPoint hotSpot = hotSpotOf(bytes, image.size());
     return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
 }
+
+} // namespace sundrask

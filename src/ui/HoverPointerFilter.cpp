@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+namespace sundrask {
+
 HoverPointerFilter::HoverPointerFilter(MainWindowState& state, QObject* parent)
     : QObject(parent), m_state(state) {}
 
@@ -29,3 +31,5 @@ bool HoverPointerFilter::eventFilter(QObject* watched, QEvent* event) {
         applyHoverPointer(m_state, *found);
     return false;
 }
+
+} // namespace sundrask

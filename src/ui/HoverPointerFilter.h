@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace sundrask {
+
 // Sets the window pointer as the mouse moves over the window's parts: the hand over the
 // buttons, the default pointer over the background, the frame and the lists; never while the
 // window is busy.
@@ -25,3 +27,5 @@ private:
     MainWindowState& m_state;
     QHash<QObject*, WindowPointer> m_pointers;
 };
+
+} // namespace sundrask

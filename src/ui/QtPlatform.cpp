@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
+namespace sundrask {
+
 namespace {
 // Qt reads a filter's patterns from its last parentheses and, with the details hidden, shows
 // what stands before them: the caption appears exactly as given, whatever it names itself.
@@ -89,3 +91,5 @@ bool QtPlatform::setClipboardText(const QString& text) {
     clipboard->setText(text);
     return true;
 }
+
+} // namespace sundrask

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace sundrask {
+
 // The real platform: Qt's message boxes, file dialogs, desktop services and clipboard, all
 // modal to the main window.
 class QtPlatform : public Platform {
@@ -21,3 +23,5 @@ public:
 private:
     QWidget* m_owner = nullptr;
 };
+
+} // namespace sundrask

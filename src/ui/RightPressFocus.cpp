@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+namespace sundrask {
+
 RightPressFocus::RightPressFocus(QWidget* target, QWidget* mouseArea)
     : QObject(target), m_target(target) {
     mouseArea->installEventFilter(this);
@@ -14,3 +16,5 @@ bool RightPressFocus::eventFilter(QObject* watched, QEvent* event) {
         m_target->setFocus(Qt::MouseFocusReason);
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace sundrask

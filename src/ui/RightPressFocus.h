@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace sundrask {
+
 // Gives a widget the keyboard focus when the right mouse button is pressed on it (or on the
 // part of it that receives the mouse, such as a text box's viewport). The press itself is
 // passed on untouched, so the widget keeps its own handling of it, context menu included.
@@ -20,3 +22,5 @@ protected:
 private:
     QWidget* m_target;
 };
+
+} // namespace sundrask

@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QWidget>
 
+namespace sundrask {
+
 SingleWindowHost::SingleWindowHost(QWidget& window, MainWindowState& state, Platform& platform,
                                    WindowServer& server)
     : QObject(&window), m_window(window), m_state(state), m_platform(platform), m_server(server) {
@@ -26,8 +28,7 @@ void SingleWindowHost::take(const QStringList& paths) {
     appendOpenedPaths(m_state, opened);
     if (!opened.isEmpty())
         QMetaObject::invokeMethod(
-            &m_window, [this] { CorrelateListviewsWrapper(m_state, m_platform); },
-            Qt::QueuedConnection);
+            &m_window, [this] { rebuildResolvedList(m_state, m_platform); }, Qt::QueuedConnection);
     bringToFront();
 }
 
@@ -37,3 +38,5 @@ void SingleWindowHost::bringToFront() {
     m_window.raise();
     m_window.activateWindow();
 }
+
+} // namespace sundrask

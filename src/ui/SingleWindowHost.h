@@ -2,9 +2,12 @@
 
 #include <QObject>
 
+class QWidget;
+
+namespace sundrask {
+
 class MainWindowState;
 class Platform;
-class QWidget;
 class WindowServer;
 
 // The window's side of "one window per session": the paths of a later start go into the lists
@@ -30,3 +33,5 @@ private:
     Platform& m_platform;
     WindowServer& m_server;
 };
+
+} // namespace sundrask

@@ -2,6 +2,8 @@
 
 #include <QProgressBar>
 
+namespace sundrask {
+
 // A progress bar that shows its text literally. QProgressBar's own format replaces "%p", "%v"
 // and "%m" anywhere in the text, which would garble a file called "100%p.mp3".
 class TextProgressBar : public QProgressBar {
@@ -17,3 +19,5 @@ public:
 private:
     QString m_text;
 };
+
+} // namespace sundrask

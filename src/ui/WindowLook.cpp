@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <QWidget>
 
+namespace sundrask {
+
 void applySkin(QWidget* window, QGroupBox* frame, const QString& programFolder) {
     const QFileInfo skin(programFolder + QStringLiteral("/x/o.cjs"));
     if (!skin.isFile() || skin.isHidden())
@@ -26,3 +28,5 @@ void applySkin(QWidget* window, QGroupBox* frame, const QString& programFolder) 
         throw Failure(file.errorString());
     window->setStyleSheet(QString::fromUtf8(file.readAll()));
 }
+
+} // namespace sundrask

@@ -17,6 +17,8 @@
 #include <chrono>
 #include <cstdio>
 
+using namespace sundrask;
+
 namespace {
 
 // How long a later start waits for the running window to take its paths: that window may be
@@ -64,7 +66,7 @@ int main(int argc, char* argv[]) {
     WindowServer server; // outlives the window, which refers to it
     QtPlatform platform;
     MainWindowState state;
-    Form1 window(state, platform);
+    MainWindow window(state, platform);
     platform.setOwner(&window);
     window.setOpenedPaths(paths);
 
@@ -77,7 +79,7 @@ int main(int argc, char* argv[]) {
                                           "later starts"));
     }
 
-    window.formLoad();
+    window.startUp();
     if (const QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

@@ -25,6 +25,8 @@
 
 #include <cstdio>
 
+using namespace sundrask;
+
 namespace {
 // The real platform, except that message boxes are answered at once instead of waiting for a
 // user: Yes to a question, OK otherwise.
@@ -71,7 +73,7 @@ int main(int argc, char* argv[]) {
 
     AnsweringPlatform platform;
     MainWindowState state;
-    Form1 window(state, platform);
+    MainWindow window(state, platform);
     platform.setOwner(&window);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
@@ -81,17 +83,17 @@ int main(int argc, char* argv[]) {
 
     if (count) {
         state.resolved.append(arguments.mid(2));
-        window.PushButton1->click();
+        window.startCountingButton->click();
         QFile totalBox(arguments.at(1));
         if (!totalBox.open(QIODevice::WriteOnly)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(arguments.at(1)));
             return 1;
         }
-        totalBox.write(window.Text5->toPlainText().toUtf8());
+        totalBox.write(window.totalBox->toPlainText().toUtf8());
     } else {
-        window.Text5->setPlainText(arguments.at(0));
+        window.totalBox->setPlainText(arguments.at(0));
     }
-    window.PushButton4->click();
+    window.copyTimeButton->click();
 
     const QByteArray clipboard = readClipboardWithXclip();
     std::fwrite(clipboard.constData(), 1, size_t(clipboard.size()), stdout);

@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+using namespace sundrask;
+
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     ScriptedPlatform platform;
@@ -23,7 +25,7 @@ int main(int argc, char* argv[]) {
     CountCommand command(state, platform);
     // Inside the application's event loop, as a click is in the program.
     QTimer::singleShot(0, [&] {
-        command.PushButton1_Click();
+        command.start();
         QCoreApplication::quit();
     });
     QCoreApplication::exec();

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace sundrask {
+
 namespace {
 // A posted call runs at the next processing of pending events, and one it posts in turn at the
 // processing after that: a zero timer may skip processings.
@@ -45,3 +47,5 @@ int eventPassesOf(const std::function<void()>& work) {
     QCoreApplication::processEvents(); // the last pending step sees the end
     return counter->passes;
 }
+
+} // namespace sundrask

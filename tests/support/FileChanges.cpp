@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <time.h>
 
+namespace sundrask {
+
 namespace {
 void waitPastChangeTime(const FileIdentity& identity) {
     for (;;) {
@@ -41,7 +43,7 @@ bool sameSizeAndTimeOnly(const FileIdentity& before, const std::optional<FileIde
 } // namespace
 
 bool rewriteWithOldTime(const QString& path, const QByteArray& content) {
-    const std::optional<FileIdentity> before = TakeFileIdentity(path);
+    const std::optional<FileIdentity> before = takeFileIdentity(path);
     if (!before || before->size != content.size())
         return false;
     waitPastChangeTime(*before);
@@ -50,11 +52,11 @@ bool rewriteWithOldTime(const QString& path, const QByteArray& content) {
         return false;
     file.close();
     return setModifiedTime(path, *before) &&
-           sameSizeAndTimeOnly(*before, TakeFileIdentity(path), true);
+           sameSizeAndTimeOnly(*before, takeFileIdentity(path), true);
 }
 
 bool replaceWithOldTime(const QString& path, const QByteArray& content) {
-    const std::optional<FileIdentity> before = TakeFileIdentity(path);
+    const std::optional<FileIdentity> before = takeFileIdentity(path);
     if (!before || before->size != content.size())
         return false;
     waitPastChangeTime(*before);
@@ -66,5 +68,7 @@ bool replaceWithOldTime(const QString& path, const QByteArray& content) {
     return setModifiedTime(replacement, *before) &&
            ::rename(QFile::encodeName(replacement).constData(),
                     QFile::encodeName(path).constData()) == 0 &&
-           sameSizeAndTimeOnly(*before, TakeFileIdentity(path), false);
+           sameSizeAndTimeOnly(*before, takeFileIdentity(path), false);
 }
+
+} // namespace sundrask

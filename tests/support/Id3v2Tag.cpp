@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+namespace sundrask {
+
 namespace {
 QByteArray syncsafe(quint32 size) {
     QByteArray bytes(4, '\0');
@@ -85,3 +87,5 @@ bool writeTaggedSong(const QString& source, const QString& target, const QByteAr
         return false;
     return writeWholeFile(target, tag + song.readAll());
 }
+
+} // namespace sundrask

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+namespace sundrask {
+
 // ID3v2 tags written byte by byte, so tests can give songs exactly the tags found in real
 // collections (ID3v2.2, 2.3 and 2.4, the unsynchronisation scheme) whatever a tag library
 // would write.
@@ -32,3 +34,5 @@ QByteArray id3v2Tag(int version, const QList<Id3v2Frame>& frames, bool unsynchro
 
 // Writes `target` as the tag followed by every byte of `source`; false on failure.
 bool writeTaggedSong(const QString& source, const QString& target, const QByteArray& tag);
+
+} // namespace sundrask

@@ -1,5 +1,7 @@
 #include "support/Mp3Frames.h"
 
+namespace sundrask {
+
 QByteArray withoutFirstFrame(const QByteArray& song) {
     const auto header = [&](int at) { return static_cast<unsigned char>(song.at(at)); };
     if (song.size() < 4 || header(0) != 0xff || (header(1) & 0xe0) != 0xe0)
@@ -14,3 +16,5 @@ QByteArray withoutFirstFrame(const QByteArray& song) {
     const int length = 144 * bitRate / sampleRate + ((header(2) >> 1) & 1);
     return song.mid(length);
 }
+
+} // namespace sundrask

@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QtGlobal>
 
+namespace sundrask {
+
 QByteArray runSox(const QStringList& arguments) {
     QProcess sox;
     sox.start(QStringLiteral("sox"), arguments);
@@ -11,3 +13,5 @@ QByteArray runSox(const QStringList& arguments) {
                sox.readAllStandardError().constData());
     return sox.readAllStandardOutput().trimmed();
 }
+
+} // namespace sundrask

@@ -2,6 +2,8 @@
 
 #include "collection/walk/FileSystemFailure.h"
 
+namespace sundrask {
+
 int ScriptedFolderSystem::attributes(const QString& path) {
     if (attributeErrors.contains(path))
         failWithFileSystemError(attributeErrors.value(path));
@@ -28,3 +30,5 @@ QStringList ScriptedFolderSystem::filesInFolder(const QString& folder, const QSt
         failWithFileSystemError(fileListingErrors.value(folder));
     return FolderSystem::filesInFolder(folder, pattern);
 }
+
+} // namespace sundrask

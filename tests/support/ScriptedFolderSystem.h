@@ -5,6 +5,8 @@
 #include <QHash>
 #include <functional>
 
+namespace sundrask {
+
 // The real file system with failures and attribute values put in where a test wants them,
 // e.g. "permission denied" on one folder even when the tests run as root. Paths are matched
 // exactly as the caller passes them (work-list folders end with "/", the folders handed to
@@ -25,3 +27,5 @@ public:
     QStringList subFolderNames(const QString& folder) override;
     QStringList filesInFolder(const QString& folder, const QString& pattern) override;
 };
+
+} // namespace sundrask

@@ -1,5 +1,7 @@
 #include "support/ScriptedPlatform.h"
 
+namespace sundrask {
+
 namespace {
 template <class T> T takeOr(QQueue<T>& queue, T fallback) {
     return queue.isEmpty() ? fallback : queue.dequeue();
@@ -67,3 +69,5 @@ QStringList ScriptedPlatform::plainMessageTexts() const {
             texts.append(message.text);
     return texts;
 }
+
+} // namespace sundrask

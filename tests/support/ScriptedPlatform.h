@@ -5,6 +5,8 @@
 #include <QList>
 #include <QQueue>
 
+namespace sundrask {
+
 // A platform for tests: records every message, dialog and desktop request, and answers from
 // queues the test fills beforehand. An empty queue answers Yes, Cancel, "" or success.
 class ScriptedPlatform : public Platform {
@@ -41,3 +43,5 @@ public:
     // The texts of all other messages, in order.
     QStringList plainMessageTexts() const;
 };
+
+} // namespace sundrask

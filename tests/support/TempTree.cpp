@@ -13,6 +13,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+namespace sundrask {
+
 namespace {
 bool makeParents(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
@@ -105,3 +107,5 @@ bool TempTree::socket(const QString& relative) {
 bool TempTree::chmod(const QString& relative, unsigned mode) {
     return ::chmod(QFile::encodeName(path(relative)).constData(), mode) == 0;
 }
+
+} // namespace sundrask

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+namespace sundrask {
+
 // A folder tree made for one test in a fresh temporary folder. Paths are given relative to its
 // root, with "/" between names; names may hold any bytes but "/" and NUL.
 class TempTree {
@@ -39,3 +41,5 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+} // namespace sundrask

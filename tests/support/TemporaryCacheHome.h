@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace sundrask {
+
 // Points the user's cache folder (XDG_CACHE_HOME) at a fresh temporary folder, so no test reads
 // or writes the real user's remembered durations. The count looks the folder up anew each time:
 // make this a member of the test object and call renew() in init(), so that each test starts
@@ -26,3 +28,5 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
 };
+
+} // namespace sundrask

@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+namespace sundrask {
+
 // Points the settings store at a fresh folder, so a test never reads or writes the real user's
 // settings. QSettings reads XDG_CONFIG_HOME once per process, so make this a member of the test
 // object (it is built before any test runs) and call clear() where a test needs a clean store.
@@ -32,3 +34,5 @@ public:
 private:
     QTemporaryDir m_folder;
 };
+
+} // namespace sundrask

@@ -2,7 +2,11 @@
 
 #include <QFile>
 
+namespace sundrask {
+
 bool writeWholeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
+
+} // namespace sundrask

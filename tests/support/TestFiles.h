@@ -3,5 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+namespace sundrask {
+
 // Creates or replaces the file at path with exactly content; false when any of it failed.
 bool writeWholeFile(const QString& path, const QByteArray& content = {});
+
+} // namespace sundrask

@@ -13,6 +13,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+namespace sundrask {
+
 namespace {
 
 using Outcome = HandOverResult::Outcome;
@@ -123,3 +125,5 @@ HandOverResult handOverToRunningWindow(const QString& socketPath, const QStringL
             QStringLiteral("the program listening on %1 answered something else").arg(socketPath)};
     return {Outcome::Delivered, {}};
 }
+
+} // namespace sundrask

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace sundrask {
+
 // A later start handing its paths to the running window. Plain blocking socket calls, so it
 // needs neither an application object nor a display.
 struct HandOverResult {
@@ -23,3 +25,5 @@ struct HandOverResult {
 // the window's answer.
 HandOverResult handOverToRunningWindow(const QString& socketPath, const QStringList& paths,
                                        QDeadlineTimer deadline);
+
+} // namespace sundrask

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+namespace sundrask {
+
 namespace HandOverMessage {
 namespace {
 
@@ -69,3 +71,5 @@ Status decode(const QByteArray& received, QStringList* paths) {
 }
 
 } // namespace HandOverMessage
+
+} // namespace sundrask

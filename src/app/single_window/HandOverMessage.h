@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+namespace sundrask {
+
 // What a later start of the program sends to the running window: the absolute paths it was
 // given, in order (none at all only asks the window to come to the front). Every path is
 // carried whole, whatever characters its name holds, line breaks included:
@@ -25,3 +27,5 @@ enum class Status { Incomplete, Complete, Invalid };
 Status decode(const QByteArray& received, QStringList* paths);
 
 } // namespace HandOverMessage
+
+} // namespace sundrask

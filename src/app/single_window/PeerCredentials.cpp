@@ -2,6 +2,8 @@
 
 #include <sys/socket.h>
 
+namespace sundrask {
+
 qint64 peerUserId(int socketDescriptor) {
     ucred credentials{};
     socklen_t size = sizeof(credentials);
@@ -11,3 +13,5 @@ qint64 peerUserId(int socketDescriptor) {
         return -1;
     return qint64(credentials.uid);
 }
+
+} // namespace sundrask

@@ -1,6 +1,7 @@
 #include "app/single_window/SessionChannel.h"
 
 #include "base/ErrorTrap.h"
+#include "base/PrivateFolder.h"
 #include "counting/batch/WorkingFiles.h"
 
 #include <QCryptographicHash>
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace sundrask {
 
 namespace {
 
@@ -33,13 +36,6 @@ QString displayPart(QString display) {
     return part;
 }
 
-QString makePrivateFolder(const QString& folder) {
-    if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0 && errno != EEXIST)
-        return QStringLiteral("%1 cannot be made: %2")
-            .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
-    return privateFolderProblem(folder);
-}
-
 } // namespace
 
 SessionChannelPlace SessionChannelPlace::current() {
@@ -48,22 +44,6 @@ SessionChannelPlace SessionChannelPlace::current() {
         runtimeFolder.chop(1);
     return {runtimeFolder, WorkingFiles::userFolder(), qEnvironmentVariable("WAYLAND_DISPLAY"),
             qEnvironmentVariable("DISPLAY")};
-}
-
-QString privateFolderProblem(const QString& folder) {
-    if (!folder.startsWith(u'/'))
-        return QStringLiteral("%1 is not an absolute path").arg(folder);
-    // lstat: a link in the folder's place could point anywhere, so it is refused, not followed.
-    struct stat info {};
-    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0)
-        return QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
-    if (!S_ISDIR(info.st_mode))
-        return QStringLiteral("%1 is not a folder").arg(folder);
-    if (info.st_uid != ::geteuid())
-        return QStringLiteral("%1 belongs to another user").arg(folder);
-    if (info.st_mode & 077)
-        return QStringLiteral("%1 is open to other users").arg(folder);
-    return {};
 }
 
 QString sessionChannelName(const QString& waylandDisplay, const QString& x11Display) {
@@ -84,8 +64,10 @@ SessionChannel SessionChannel::locate(const SessionChannelPlace& place, QStringL
         if (warnings)
             warnings->append(QStringLiteral("XDG_RUNTIME_DIR is not used: ") + problem);
     }
-    const QString problem = makePrivateFolder(place.fallbackFolder);
-    if (!problem.isEmpty())
-        throw Failure(problem);
+    const PrivateFolder fallback = makePrivateFolder(place.fallbackFolder);
+    if (!fallback.isPrivate())
+        throw Failure(fallback.problem(place.fallbackFolder));
     return SessionChannel(place.fallbackFolder, name);
 }
+
+} // namespace sundrask

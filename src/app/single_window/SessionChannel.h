@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace sundrask {
+
 // What decides where the running window of a session listens: the environment of the start.
 struct SessionChannelPlace {
     QString runtimeFolder;  // $XDG_RUNTIME_DIR, empty when unset
@@ -35,10 +37,8 @@ private:
     QString m_name;
 };
 
-// Empty when `folder` is a real folder (not a link) owned by the user that nobody else may
-// enter, read or write; otherwise the reason it must not be used.
-QString privateFolderProblem(const QString& folder);
-
 // The file name stem of the channel of a display: "sundrask", then the Wayland display and the
 // X display (":0" and ":0.0" name the same), each reduced to letters, digits, ".", "_" and "-".
 QString sessionChannelName(const QString& waylandDisplay, const QString& x11Display);
+
+} // namespace sundrask

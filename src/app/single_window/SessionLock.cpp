@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace sundrask {
+
 SessionLock::~SessionLock() {
     release();
 }
@@ -58,3 +60,5 @@ SessionLock::Outcome SessionLock::tryTake(const QString& lockPath, QString* prob
     m_fd = fd;
     return Outcome::Taken;
 }
+
+} // namespace sundrask

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace sundrask {
+
 // The lock whose holder is the running window of a session: an exclusive flock() on the
 // channel's lock file. The kernel lets go of it when the holder ends, however it ends, so a
 // copy that crashed leaves nothing that keeps the next one from taking over.
@@ -25,3 +27,5 @@ public:
 private:
     int m_fd = -1;
 };
+
+} // namespace sundrask

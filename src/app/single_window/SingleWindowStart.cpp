@@ -7,6 +7,8 @@
 #include <optional>
 #include <thread>
 
+namespace sundrask {
+
 SingleWindowStart claimSingleWindow(const SessionChannelPlace& place, const QStringList& paths,
                                     QDeadlineTimer deadline) {
     SingleWindowStart start;
@@ -63,3 +65,5 @@ SingleWindowStart claimSingleWindow(const SessionChannelPlace& place, const QStr
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
+
+} // namespace sundrask

@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QStringList>
 
+namespace sundrask {
+
 // How a start of the program goes on: one window per user and display. The start that takes the
 // session lock opens the window; a later one hands its paths to that window and ends.
 struct SingleWindowStart {
@@ -26,3 +28,5 @@ struct SingleWindowStart {
 // that has closed meanwhile lets this start open its own.
 SingleWindowStart claimSingleWindow(const SessionChannelPlace& place, const QStringList& paths,
                                     QDeadlineTimer deadline);
+
+} // namespace sundrask

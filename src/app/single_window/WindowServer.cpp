@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace sundrask {
+
 namespace {
 // A sender that has not finished its message by then is hung up on.
 constexpr int SenderPatienceMs = 10000;
@@ -130,3 +132,5 @@ void WindowServer::forget(QLocalSocket* socket) {
             waiting.first = nullptr;
     socket->deleteLater();
 }
+
+} // namespace sundrask

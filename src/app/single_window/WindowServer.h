@@ -13,6 +13,8 @@
 
 class QLocalSocket;
 
+namespace sundrask {
+
 // The running window's side of the session channel: it takes the paths that later starts send
 // (only from processes of the same user), hands them to the window and answers once the
 // window has them, so the sender can end at once.
@@ -56,3 +58,5 @@ private:
     QHash<QLocalSocket*, QByteArray> m_received;
     QList<std::pair<QPointer<QLocalSocket>, QStringList>> m_waiting;
 };
+
+} // namespace sundrask

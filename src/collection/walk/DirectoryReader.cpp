@@ -1,15 +1,17 @@
 #include "collection/walk/DirectoryReader.h"
 
-#include "collection/walk/FileSystemFailure.h"
 #include "base/NativePath.h"
+#include "collection/walk/FileSystemFailure.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace sundrask {
+
 DirectoryReader::DirectoryReader(const QString& folder) {
-    const auto native = NativePath(folder);
+    const auto native = nativePath(folder);
     if (!native)
         failWithFileSystemError(ENOENT);
     const int fd = ::open(native->constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
@@ -48,3 +50,5 @@ bool DirectoryReader::next(Entry& entry) {
 int DirectoryReader::folderFd() const {
     return ::dirfd(m_dir);
 }
+
+} // namespace sundrask

@@ -4,6 +4,8 @@
 
 #include <dirent.h>
 
+namespace sundrask {
+
 // Reads the entries of one folder, "." and ".." left out, in the order the file system gives
 // them. Opening never blocks (a pipe or device in the folder's place is refused); every
 // failure throws a FileSystemFailure with the system's error number.
@@ -27,3 +29,5 @@ public:
 private:
     DIR* m_dir = nullptr;
 };
+
+} // namespace sundrask

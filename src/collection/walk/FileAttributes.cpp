@@ -1,10 +1,13 @@
-#include "collection/walk/FileSystemFailure.h"
+#include "collection/walk/FileAttributes.h"
 #include "base/FileTests.h"
 #include "base/NativePath.h"
+#include "collection/walk/FileSystemFailure.h"
 #include "collection/walk/PseudoFileSystem.h"
 
 #include <cerrno>
 #include <sys/stat.h>
+
+namespace sundrask {
 
 namespace {
 // The path without trailing "/" (lstat would otherwise follow a link named by it), but "/"
@@ -21,8 +24,8 @@ bool lastNameIsHidden(const QByteArray& path) {
 }
 } // namespace
 
-int FileAttributes(const QString& path) {
-    const auto native = NativePath(path);
+int fileAttributes(const QString& path) {
+    const auto native = nativePath(path);
     if (!native)
         failWithFileSystemError(ENOENT);
     const QByteArray encoded = withoutTrailingSlashes(*native);
@@ -53,3 +56,5 @@ int FileAttributes(const QString& path) {
     }
     return attributes;
 }
+
+} // namespace sundrask

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace sundrask {
+
 FileSystemFailure::FileSystemFailure(int errorNumber)
     : Failure(QString::fromLocal8Bit(std::strerror(errorNumber))), m_errorNumber(errorNumber) {}
 
@@ -17,3 +19,5 @@ bool FileSystemFailure::isPathNotFound() const {
 void failWithFileSystemError(int errorNumber) {
     throw FileSystemFailure(errorNumber);
 }
+
+} // namespace sundrask

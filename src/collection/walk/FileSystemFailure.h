@@ -2,6 +2,8 @@
 
 #include "base/ErrorTrap.h"
 
+namespace sundrask {
+
 // A failure of a file-system call that keeps the system's error number, so the folder walk can
 // tell "permission denied" and "path not found" from other errors. The box shows its text like
 // any other failure.
@@ -19,3 +21,5 @@ private:
 
 // Throws a FileSystemFailure for an errno value.
 [[noreturn]] void failWithFileSystemError(int errorNumber);
+
+} // namespace sundrask

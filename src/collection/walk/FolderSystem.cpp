@@ -1,18 +1,22 @@
 #include "collection/walk/FolderSystem.h"
 
 #include "base/FileTests.h"
+#include "collection/walk/FileAttributes.h"
+#include "collection/walk/ListFilesInFolder.h"
 #include "collection/walk/SubFolders.h"
 
+namespace sundrask {
+
 bool FolderSystem::isFolder(const QString& path) {
-    return IsFolder(path);
+    return sundrask::isFolder(path);
 }
 
 bool FolderSystem::canOpenFile(const QString& path) {
-    return CanOpenFile(path);
+    return sundrask::canOpenFile(path);
 }
 
 int FolderSystem::attributes(const QString& path) {
-    return FileAttributes(path);
+    return fileAttributes(path);
 }
 
 bool FolderSystem::listedFileHasAttributes(const QString& path, int value) {
@@ -22,14 +26,16 @@ bool FolderSystem::listedFileHasAttributes(const QString& path, int value) {
 }
 
 QStringList FolderSystem::subFolderNames(const QString& folder) {
-    return ListSubFolders(folder);
+    return listSubFolders(folder);
 }
 
 QStringList FolderSystem::filesInFolder(const QString& folder, const QString& pattern) {
-    return ListFilesInFolder(folder, pattern);
+    return listFilesInFolder(folder, pattern);
 }
 
 FolderSystem& realFolderSystem() {
     static FolderSystem real;
     return real;
 }
+
+} // namespace sundrask

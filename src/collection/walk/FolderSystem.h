@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace sundrask {
+
 // What the folder walk and the resolution ask of the file system, in one place so that tests
 // can make a chosen folder fail ("permission denied", "path not found", ...) even where the
 // real file system would not, e.g. when running as root. Every member answers from the real
@@ -28,3 +30,5 @@ public:
 
 // The file system as it is.
 FolderSystem& realFolderSystem();
+
+} // namespace sundrask

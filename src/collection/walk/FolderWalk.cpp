@@ -2,16 +2,20 @@
 
 #include "base/ErrorLocations.h"
 #include "base/ErrorTrap.h"
-#include "base/StoppableWork.h"
-#include "collection/walk/FileSystemFailure.h"
 #include "base/FileTests.h"
-#include "collection/walk/FolderSystem.h"
 #include "base/NativePath.h"
+#include "base/StoppableWork.h"
+#include "collection/walk/FileAttributes.h"
+#include "collection/walk/FileSystemFailure.h"
+#include "collection/walk/FolderSystem.h"
+#include "collection/walk/UnsafeName.h"
 
 #include <QFile>
 #include <QHash>
 
 #include <climits>
+
+namespace sundrask {
 
 namespace {
 constexpr int HiddenSystemFolder =
@@ -29,7 +33,7 @@ bool isWalkable(const QString& folder, int attributes) {
 }
 
 bool pathWithinLimit(const QString& path) {
-    return FitsPathLimit(QFile::encodeName(path).size());
+    return fitsPathLimit(QFile::encodeName(path).size());
 }
 bool nameWithinLimit(const QString& name) {
     return QFile::encodeName(name).size() <= NAME_MAX;
@@ -40,7 +44,7 @@ QString subFolderEntry(const QString& folder, const QString& name) {
 }
 
 void letPendingEventsRun() {
-    LetEventsRun();
+    letEventsRun();
 }
 
 // Removes entries of a list that failed, each time the first entry still present that equals
@@ -80,7 +84,7 @@ private:
     QList<bool> m_removed;
 };
 
-// Steps 106 to 148 for one level of the walk: lists the sub-folders of each entry, removes the
+// One level of the walk: lists the sub-folders of each entry, removes the
 // entries that fail with "permission denied" or "path not found", returns the folders found.
 class LevelListing {
 public:
@@ -95,7 +99,7 @@ public:
             try {
                 listOne(entry, found);
             } catch (const AbandonEntry& abandoned) {
-                if (abandoned.remove) // 138 - 148
+                if (abandoned.remove)
                     removal.removeFirstEqual(entry);
             }
         }
@@ -146,13 +150,13 @@ private:
         run(118, [&] { names = m_folderSystem.subFolderNames(entry); });
         for (const QString& name : std::as_const(names)) {
             run(120, letPendingEventsRun);
-            if (!nameWithinLimit(name)) // 124
+            if (!nameWithinLimit(name))
                 continue;
-            if (HasUnsafeChars(name)) // 126
+            if (hasUnsafeChars(name))
                 continue;
-            if (name.contains(u'?')) // 128
+            if (name.contains(u'?'))
                 continue;
-            if (name == u"." || name == u"..") // 130
+            if (name == u"." || name == u"..")
                 continue;
             run(134, [&] { found.append(subFolderEntry(entry, name)); });
         }
@@ -164,15 +168,15 @@ private:
 };
 } // namespace
 
-void GetSubDirectories2016(QStringList& workList, bool recurse, Platform& platform) {
-    GetSubDirectories2016(workList, recurse, platform, realFolderSystem());
+void walkSubFolders(QStringList& workList, bool recurse, Platform& platform) {
+    walkSubFolders(workList, recurse, platform, realFolderSystem());
 }
 
-void GetSubDirectories2016(QStringList& workList, bool recurse, Platform& platform,
-                           FolderSystem& folderSystem) {
-    ErrorTrap trap(platform, ErrorLocation::FolderWalk); // 100: the folder service is handed in
+void walkSubFolders(QStringList& workList, bool recurse, Platform& platform,
+                    FolderSystem& folderSystem) {
+    ErrorTrap trap(platform, ErrorLocation::FolderWalk);
 
-    // 104 - 150, level by level: each level's own listing may remove its unreadable folders
+    // Level by level: each level's own listing may remove its unreadable folders
     // before the level below is listed. Walking levels in a loop rather than by recursion
     // keeps deep trees off the stack and checks each found folder once, not once per level
     // above it.
@@ -185,15 +189,15 @@ void GetSubDirectories2016(QStringList& workList, bool recurse, Platform& platfo
 
     QStringList usable;
     for (const QStringList& level : std::as_const(levels)) {
-        for (const QString& entry : level) { // 152
+        for (const QString& entry : level) {
             bool present = false;
             trap.step(154, [&] { present = folderSystem.isFolder(entry); });
             if (!present)
                 continue;
             trap.step(156, letPendingEventsRun);
             int attributes = 0;
-            // An unreadable attribute value is reported and the folder kept: the append of
-            // step 160 is the step after the failing one.
+            // An unreadable attribute value is reported and the folder kept: the append is the
+            // step after the failing one.
             trap.step(158, [&] { attributes = folderSystem.attributes(entry); });
             if (!isWalkable(entry, attributes))
                 continue;
@@ -202,3 +206,5 @@ void GetSubDirectories2016(QStringList& workList, bool recurse, Platform& platfo
     }
     workList.append(usable);
 }
+
+} // namespace sundrask

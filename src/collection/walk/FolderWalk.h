@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace sundrask {
+
 class FolderSystem;
 class Platform;
 
@@ -15,6 +17,8 @@ class Platform;
 // message; other failures leave it in place, or show the error box where no folder has been
 // listed yet. Lets pending window events run once per folder, per sub-folder name and per
 // appended folder.
-void GetSubDirectories2016(QStringList& workList, bool recurse, Platform& platform);
-void GetSubDirectories2016(QStringList& workList, bool recurse, Platform& platform,
-                           FolderSystem& folderSystem);
+void walkSubFolders(QStringList& workList, bool recurse, Platform& platform);
+void walkSubFolders(QStringList& workList, bool recurse, Platform& platform,
+                    FolderSystem& folderSystem);
+
+} // namespace sundrask

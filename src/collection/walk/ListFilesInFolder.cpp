@@ -1,28 +1,31 @@
-#include "base/PeriodicYield.h"
-#include "collection/walk/DirectoryReader.h"
+#include "collection/walk/ListFilesInFolder.h"
 #include "base/FileTests.h"
-#include "collection/walk/NameOrder.h"
 #include "base/NativePath.h"
-#include "collection/NormalizePath.h"
 #include "base/OpenAt.h"
+#include "base/PeriodicYield.h"
+#include "collection/NormalizePath.h"
+#include "collection/walk/DirectoryReader.h"
+#include "collection/walk/NameOrder.h"
 #include "collection/walk/WildcardPattern.h"
 
 #include <QFile>
 
 #include <algorithm>
 
-QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
+namespace sundrask {
+
+QStringList listFilesInFolder(const QString& folder, const QString& pattern) {
     const WildcardPattern wanted(pattern);
     DirectoryReader reader(folder);
     // The whole path the program will keep for a name is tested as an open of it would be: a
     // file the folder can list is still left out when that path is too long to open.
-    const qsizetype pathBeforeName = QFile::encodeName(NormalizePath(folder + u'/')).size();
+    const qsizetype pathBeforeName = QFile::encodeName(normalizePath(folder + u'/')).size();
     QStringList names;
     PeriodicYield yield; // a folder may hold tens of thousands of files
     DirectoryReader::Entry entry;
     while (reader.next(entry)) {
         yield.yieldWhenDue();
-        if (entry.type == DT_DIR || !FitsPathLimit(pathBeforeName + qstrlen(entry.name)))
+        if (entry.type == DT_DIR || !fitsPathLimit(pathBeforeName + qstrlen(entry.name)))
             continue;
         const qsizetype length = qstrlen(entry.name);
         const bool ascii = std::all_of(entry.name, entry.name + length,
@@ -44,3 +47,5 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
     sortNamesIgnoringCase(names);
     return names;
 }
+
+} // namespace sundrask

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+namespace sundrask {
+
 void sortNamesIgnoringCase(QStringList& names) {
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int folded = QString::compare(a, b, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a < b;
     });
 }
+
+} // namespace sundrask

@@ -8,6 +8,8 @@
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
 
+namespace sundrask {
+
 namespace {
 // Not every kernel header names these.
 constexpr unsigned long ConfigFsMagic = 0x62656570;
@@ -83,3 +85,5 @@ bool isOnPseudoFileSystem(const char* path, dev_t device) {
     known.insert(device, pseudo);
     return pseudo;
 }
+
+} // namespace sundrask

@@ -10,6 +10,8 @@
 #include <optional>
 #include <sys/stat.h>
 
+namespace sundrask {
+
 namespace {
 struct Identity {
     dev_t device;
@@ -42,7 +44,7 @@ QList<Identity> pathIdentities(const QByteArray& folder) {
 }
 } // namespace
 
-QStringList ListSubFolders(const QString& folder) {
+QStringList listSubFolders(const QString& folder) {
     DirectoryReader reader(folder);
     const QByteArray encodedFolder = QFile::encodeName(folder);
     std::optional<QList<Identity>> ancestors; // looked up only when a folder holds a link
@@ -73,3 +75,5 @@ QStringList ListSubFolders(const QString& folder) {
     sortNamesIgnoringCase(names);
     return names;
 }
+
+} // namespace sundrask

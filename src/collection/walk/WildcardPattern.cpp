@@ -1,5 +1,7 @@
 #include "collection/walk/WildcardPattern.h"
 
+namespace sundrask {
+
 WildcardPattern::WildcardPattern(const QString& pattern)
     : m_folded(pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern.toCaseFolded()) {
     const QString suffix = m_folded.mid(1);
@@ -46,3 +48,5 @@ bool WildcardPattern::matches(const QString& name) const {
         ++p;
     return p == pattern.size();
 }
+
+} // namespace sundrask

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace sundrask {
+
 // A file-name pattern with "*" (any run of characters) and "?" (one character), matched
 // without regard to case. "*.*" matches every name, with or without a dot.
 class WildcardPattern {
@@ -15,3 +17,5 @@ private:
     QString m_foldedSuffix;
     bool m_suffixOnly = false;
 };
+
+} // namespace sundrask

@@ -1,13 +1,18 @@
 #include "collection/walk/WorkListFiles.h"
 
 #include "base/ErrorTrap.h"
-#include "base/PeriodicYield.h"
 #include "base/FileTests.h"
-#include "collection/walk/FolderSystem.h"
+#include "base/PeriodicYield.h"
 #include "collection/NormalizePath.h"
+#include "collection/walk/FileAttributes.h"
+#include "collection/walk/FolderSystem.h"
+
+namespace sundrask {
 
 namespace {
-constexpr int HiddenArchiveOnly = FileAttribute::Hidden | FileAttribute::Archive;
+// A hidden regular file that is neither read-only nor a link: the attribute value the walk leaves
+// out.
+constexpr int HiddenPlainFile = FileAttribute::Hidden | FileAttribute::Archive;
 
 // Collects paths and hands them on in batches; every few milliseconds it hands on what it has
 // and lets pending window events run.
@@ -38,14 +43,14 @@ private:
 };
 } // namespace
 
-void CollectWorkListFiles(const QStringList& workList, const WorkListFileScan& scan,
+void collectWorkListFiles(const QStringList& workList, const WorkListFileScan& scan,
                           ErrorTrap& trap, FolderSystem& folderSystem,
                           const PathBatchSink& deliver) {
     BatchingYield found(deliver);
     for (const QString& entry : workList) {
         const QString folder = entry.chopped(entry.isEmpty() ? 0 : 1); // without its "/"
         // A name holds no "/", so normalising the folder part once normalises every path.
-        const QString pathBeforeName = NormalizePath(folder + u'/');
+        const QString pathBeforeName = normalizePath(folder + u'/');
         for (const QString& pattern : scan.patterns) {
             QStringList names;
             if (!trap.step(scan.listStep,
@@ -60,13 +65,12 @@ void CollectWorkListFiles(const QStringList& workList, const WorkListFileScan& s
                 const QString path = pathBeforeName + name;
                 if (scan.requireCanOpenFile && !folderSystem.canOpenFile(path))
                     continue;
-                bool hiddenArchiveOnly = false;
+                bool hiddenPlainFile = false;
                 trap.step(scan.attributeStep, [&] {
-                    hiddenArchiveOnly =
-                        folderSystem.listedFileHasAttributes(path, HiddenArchiveOnly);
+                    hiddenPlainFile = folderSystem.listedFileHasAttributes(path, HiddenPlainFile);
                 });
                 // A file whose attributes cannot be read is taken all the same.
-                if (!hiddenArchiveOnly)
+                if (!hiddenPlainFile)
                     found.add(path);
             }
             found.yieldWhenDue();
@@ -74,3 +78,5 @@ void CollectWorkListFiles(const QStringList& workList, const WorkListFileScan& s
     }
     found.flush();
 }
+
+} // namespace sundrask

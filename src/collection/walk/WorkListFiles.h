@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace sundrask {
+
 class ErrorTrap;
 class FolderSystem;
 
@@ -11,7 +13,7 @@ class FolderSystem;
 // error trap reports for the two things that can fail on the way.
 struct WorkListFileScan {
     QStringList patterns{QStringLiteral("*.mp3")}; // each folder is listed once per pattern
-    bool requireCanOpenFile = false;               // a found file must also pass CanOpenFile
+    bool requireCanOpenFile = false;               // a found file must also pass canOpenFile
     int listStep = 134;                            // a folder of the work list cannot be listed
     int attributeStep = 142;                       // a found file's attributes cannot be read
 };
@@ -19,14 +21,16 @@ struct WorkListFileScan {
 // Receives found paths in order, a batch at a time.
 using PathBatchSink = std::function<void(const QStringList& paths)>;
 
-// The files of the folders of a work list (entries ending with "/", as GetSubDirectories2016
+// The files of the folders of a work list (entries ending with "/", as walkSubFolders
 // leaves them), in work-list order and, within each folder, pattern by pattern in
-// ListFilesInFolder order. Left out are names beginning with "~", files whose attribute value
-// is exactly hidden + archive (34) and, when asked, files CanOpenFile rejects. A folder that
+// listFilesInFolder order. Left out are names beginning with "~", files whose attribute value
+// is exactly hidden + archive (34) and, when asked, files canOpenFile rejects. A folder that
 // cannot be listed is reported through `trap` and gives nothing; a file whose attributes
-// cannot be read is reported and still taken. Paths pass through NormalizePath. Pending window
+// cannot be read is reported and still taken. Paths pass through normalizePath. Pending window
 // events run every few milliseconds, after the paths found so far have been delivered, so a
 // large tree does not freeze the window.
-void CollectWorkListFiles(const QStringList& workList, const WorkListFileScan& scan,
+void collectWorkListFiles(const QStringList& workList, const WorkListFileScan& scan,
                           ErrorTrap& trap, FolderSystem& folderSystem,
                           const PathBatchSink& deliver);
+
+} // namespace sundrask

@@ -4,6 +4,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+namespace sundrask {
+
 namespace {
 // Run by the parent shell as: sh -c <this> sh <interpreters> <batch file>. Interpreter k gets
 // the arguments "<interpreters> <k>", which the guards of the batch lines read as $1 and $2.
@@ -15,7 +17,7 @@ constexpr char StartInterpreters[] = "k=0\n"
                                      "wait\n";
 } // namespace
 
-int UsableCores() {
+int usableCores() {
     cpu_set_t cores;
     CPU_ZERO(&cores);
     if (::sched_getaffinity(0, sizeof cores, &cores) == 0)
@@ -24,13 +26,13 @@ int UsableCores() {
     return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
 }
 
-int BatchInterpreterCount(int requested, qsizetype lineCount) {
-    const int wanted = requested >= 1 ? requested : UsableCores();
+int batchInterpreterCount(int requested, qsizetype lineCount) {
+    const int wanted = requested >= 1 ? requested : usableCores();
     const qsizetype most = std::min<qsizetype>(MostBatchInterpreters, lineCount);
     return static_cast<int>(std::max<qsizetype>(1, std::min<qsizetype>(wanted, most)));
 }
 
-BatchCommand BatchRunCommand(const QString& batchPath, int interpreters) {
+BatchCommand batchRunCommand(const QString& batchPath, int interpreters) {
     const QString shell = QStringLiteral("/bin/sh");
     if (interpreters <= 1)
         return {shell, {batchPath}};
@@ -38,3 +40,5 @@ BatchCommand BatchRunCommand(const QString& batchPath, int interpreters) {
             {QStringLiteral("-c"), QLatin1String(StartInterpreters), QStringLiteral("sh"),
              QString::number(interpreters), batchPath}};
 }
+
+} // namespace sundrask

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace sundrask {
+
 // The batch is run by several /bin/sh interpreters side by side, one per core the program may
 // use: nearly all of a line's time is SoX starting up, so one interpreter leaves every other
 // core idle. All of them read the same batch file; each line carries a guard (BatchLine.h) so
@@ -16,12 +18,12 @@
 inline constexpr int MostBatchInterpreters = 32;
 
 // How many cores this process may run on (its CPU affinity); at least 1.
-int UsableCores();
+int usableCores();
 
 // How many interpreters run a batch of this many lines: the requested number when it is 1 or
 // more, else one per usable core; never more than MostBatchInterpreters nor than the lines,
 // and at least 1.
-int BatchInterpreterCount(int requested, qsizetype lineCount);
+int batchInterpreterCount(int requested, qsizetype lineCount);
 
 // The command that runs the batch with that many interpreters. One interpreter runs the file
 // itself, which then runs every line. More are started in the background by one parent shell
@@ -31,4 +33,6 @@ struct BatchCommand {
     QString program;
     QStringList arguments;
 };
-BatchCommand BatchRunCommand(const QString& batchPath, int interpreters);
+BatchCommand batchRunCommand(const QString& batchPath, int interpreters);
+
+} // namespace sundrask

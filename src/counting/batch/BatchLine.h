@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace sundrask {
+
 // The batch file holds one line per song. Each line appends exactly one result line to the
 // duration file, naming the song by its position in the list, never by its path:
 //
@@ -17,7 +19,7 @@
 // buffer; what SoX printed is cut to 64 bytes, so a result line is at most 86 bytes. For a
 // descriptor opened with O_APPEND the kernel moves to the end of the file and writes those
 // bytes as one step, under the file's lock, for every writer on this machine (local file
-// systems and NFS alike; only writers on other machines could race on NFS). ReadResultLines
+// systems and NFS alike; only writers on other machines could race on NFS). readResultLines
 // (SongResults.h) reads the lines back in whatever order they came.
 //
 // Each line runs only in its interpreter's share: wrapped in a guard, it runs when its share
@@ -32,20 +34,19 @@ inline constexpr char FailedResultWord[] = "failed";
 
 // The text as one word for /bin/sh that nothing inside it can change: single quotes, with
 // each "'" written as '\''. A text holding a NUL cannot be one word: a Failure is thrown.
-QString ShellQuoted(const QString& text);
-
-// The path made absolute, so SoX can never read it as an option ("-...") or a command ("|...").
-QString AbsoluteSongPath(const QString& path);
+QString shellQuoted(const QString& text);
 
 // The batch line that measures the song at the position (1 to N) in the list: the tool in
 // information mode with the duration option; when it succeeds, "<position> <its output>" is
 // appended to the duration file, otherwise "<position> failed". Every path is quoted; the
 // song's path is made absolute first. Guarded by its share; ends with "\n".
-QString BatchLine(qsizetype position, const QString& toolPath, const QString& songPath,
+QString batchLine(qsizetype position, const QString& toolPath, const QString& songPath,
                   const QString& durationPath, std::optional<qsizetype> share = std::nullopt);
 
 // The line that stands for a song that is not a regular file (a pipe, a device, a folder, a
 // vanished file): it runs nothing, so the batch cannot block opening it, and only appends
 // "<position> failed" to the duration file. Guarded by its share; ends with "\n".
-QString SkippedBatchLine(qsizetype position, const QString& durationPath,
+QString skippedBatchLine(qsizetype position, const QString& durationPath,
                          std::optional<qsizetype> share = std::nullopt);
+
+} // namespace sundrask

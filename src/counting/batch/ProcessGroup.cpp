@@ -6,11 +6,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+namespace sundrask {
+
 namespace {
 constexpr int ProcessFinished = 1; // the wait loop's exit code when the process has ended
 } // namespace
 
-void StartInOwnGroup(QProcess& process, const QString& program, const QStringList& arguments) {
+void startInOwnGroup(QProcess& process, const QString& program, const QStringList& arguments) {
     process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
@@ -20,7 +22,7 @@ void StartInOwnGroup(QProcess& process, const QString& program, const QStringLis
     process.start();
 }
 
-bool WaitLettingEventsRun(QProcess& process) {
+bool waitLettingEventsRun(QProcess& process) {
     const auto group = static_cast<pid_t>(process.processId());
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, [&loop] { loop.exit(ProcessFinished); });
@@ -30,3 +32,5 @@ bool WaitLettingEventsRun(QProcess& process) {
     process.waitForFinished(-1); // reaps it
     return finished;
 }
+
+} // namespace sundrask

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace sundrask {
+
 namespace {
 constexpr int PollIntervalMs = 100;
 constexpr int FirstCounterPoll = 50;
@@ -20,7 +22,7 @@ double roundHalfEven(double value) {
 }
 } // namespace
 
-PollDisplay DisplayAtPoll(int poll, const QString& barText, std::optional<int> startValue,
+PollDisplay displayAtPoll(int poll, const QString& barText, std::optional<int> startValue,
                           std::optional<int> itemCount) {
     PollDisplay display;
     if (poll < FirstCounterPoll)
@@ -48,10 +50,10 @@ PollDisplay DisplayAtPoll(int poll, const QString& barText, std::optional<int> s
     return display;
 }
 
-int RunAndWait(const QString& program, const QStringList& arguments, const WaitDisplay& display) {
+int runAndWait(const QString& program, const QStringList& arguments, const WaitDisplay& display) {
     QProcess process;
     // A group of its own, so the batch and every SoX it started can be ended together.
-    StartInOwnGroup(process, program, arguments);
+    startInOwnGroup(process, program, arguments);
     if (!process.waitForStarted(-1))
         return RunStartFailed + static_cast<int>(process.error());
 
@@ -61,7 +63,7 @@ int RunAndWait(const QString& program, const QStringList& arguments, const WaitD
     if (display.bar) {
         QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
             const PollDisplay shown =
-                DisplayAtPoll(++polls, display.barText, display.startValue, display.itemCount);
+                displayAtPoll(++polls, display.barText, display.startValue, display.itemCount);
             if (shown.text)
                 display.bar->setText(*shown.text);
             if (shown.value)
@@ -69,7 +71,7 @@ int RunAndWait(const QString& program, const QStringList& arguments, const WaitD
         });
     }
     poll.start();
-    const bool finished = WaitLettingEventsRun(process);
+    const bool finished = waitLettingEventsRun(process);
     poll.stop();
     int result = RunInterrupted;
     if (finished)
@@ -81,3 +83,5 @@ int RunAndWait(const QString& program, const QStringList& arguments, const WaitD
                                                        : display.barText);
     return result;
 }
+
+} // namespace sundrask

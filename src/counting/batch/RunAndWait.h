@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace sundrask {
+
 class ProgressState;
 
 // What the progress bar shows at one poll of the wait; an empty member leaves that part alone.
@@ -19,7 +21,7 @@ struct PollDisplay {
 // with an item count C, step = round(100 / C / 10) and limit = round(100 / C + start - step);
 // without one, step = round((100 - start) / 10) and limit = 100 - step. The value shown is
 // held within 0 to 100.
-PollDisplay DisplayAtPoll(int poll, const QString& barText, std::optional<int> startValue,
+PollDisplay displayAtPoll(int poll, const QString& barText, std::optional<int> startValue,
                           std::optional<int> itemCount);
 
 // The progress display of a wait; without a bar nothing is shown.
@@ -30,17 +32,19 @@ struct WaitDisplay {
     std::optional<int> itemCount;  // how many items the bar counts
 };
 
-// Results of RunAndWait that are not an exit code.
+// Results of runAndWait that are not an exit code.
 inline constexpr int RunStartFailed = -2147221504; // plus the QProcess::ProcessError number
 inline constexpr int RunEndedBySignal = -1;
 inline constexpr int RunInterrupted = -2;
 
 // Runs the program in a process group of its own, with no input and its output discarded, and
 // waits for it in a local event loop, so the window stays responsive: the bar is updated at
-// every 100 ms poll (DisplayAtPoll) and the wait ends as soon as the process does. Returns its
+// every 100 ms poll (displayAtPoll) and the wait ends as soon as the process does. Returns its
 // exit code. A program that cannot start returns RunStartFailed plus the error at once and
 // leaves the bar alone. When the application quits during the wait, the whole process group is
 // killed and RunInterrupted returned. At the end the bar's text is barText again, or "Progress
 // Bar" when barText is empty.
-int RunAndWait(const QString& program, const QStringList& arguments,
+int runAndWait(const QString& program, const QStringList& arguments,
                const WaitDisplay& display = {});
+
+} // namespace sundrask

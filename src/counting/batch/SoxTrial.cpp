@@ -5,15 +5,17 @@
 
 #include <QProcess>
 
-SoxTrial TrySox(const QString& program) {
+namespace sundrask {
+
+SoxTrial trySox(const QString& program) {
     QProcess process;
     // A group of its own, so a stand-in script and what it started end together.
-    StartInOwnGroup(process, program, {QStringLiteral("--version")});
+    startInOwnGroup(process, program, {QStringLiteral("--version")});
     if (!process.waitForStarted(-1))
         return {SoxTrial::Fails,
                 QStringLiteral("could not be started (%1)").arg(process.errorString())};
     // The trial must not outlive a program that is quitting.
-    if (!WaitLettingEventsRun(process))
+    if (!waitLettingEventsRun(process))
         return {SoxTrial::Interrupted, {}};
     if (process.exitStatus() != QProcess::NormalExit)
         return {SoxTrial::Fails, QStringLiteral("crashed")};
@@ -22,13 +24,13 @@ SoxTrial TrySox(const QString& program) {
     return {SoxTrial::Runs, {}};
 }
 
-QString RunnableSox(const QString& stagedPath, const QString& installedPath) {
-    const SoxTrial staged = TrySox(stagedPath);
+QString runnableSox(const QString& stagedPath, const QString& installedPath) {
+    const SoxTrial staged = trySox(stagedPath);
     if (staged.outcome == SoxTrial::Runs)
         return stagedPath;
     if (staged.outcome == SoxTrial::Interrupted)
         return {};
-    const SoxTrial installed = TrySox(installedPath);
+    const SoxTrial installed = trySox(installedPath);
     if (installed.outcome == SoxTrial::Runs)
         return installedPath;
     if (installed.outcome == SoxTrial::Interrupted)
@@ -39,3 +41,5 @@ QString RunnableSox(const QString& stagedPath, const QString& installedPath) {
         why += QStringLiteral(" Its copy %1 %2.").arg(stagedPath, staged.why);
     throw Failure(why);
 }
+
+} // namespace sundrask

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace sundrask {
+
 // Proof that a SoX can run before a count relies on it: without it, every song would add 0
 // and the count would end with a zero total as if all had gone well.
 
@@ -15,10 +17,12 @@ struct SoxTrial {
 // Runs the program with "--version" and waits for it while the window stays responsive. It
 // runs when it ends normally with exit code 0. When the application quits during the wait the
 // program is killed and the outcome is Interrupted.
-SoxTrial TrySox(const QString& program);
+SoxTrial trySox(const QString& program);
 
 // The SoX a count runs: the staged copy when it runs, else the installed program (a temporary
 // folder mounted "noexec" refuses to run the copy, the installed program still runs). Throws
 // a Failure saying why when neither runs. Returns an empty text when the application quit
 // during the trial.
-QString RunnableSox(const QString& stagedPath, const QString& installedPath);
+QString runnableSox(const QString& stagedPath, const QString& installedPath);
+
+} // namespace sundrask

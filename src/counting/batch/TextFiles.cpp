@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace sundrask {
+
 namespace {
 [[noreturn]] void failWith(const QFile& file) {
     throw Failure(file.errorString());
@@ -33,7 +35,7 @@ void writeAll(int fd, const QByteArray& bytes) {
 }
 } // namespace
 
-void WriteBytesToFile(const QByteArray& bytes, const QString& path, mode_t permissions) {
+void writeBytesToFile(const QByteArray& bytes, const QString& path, mode_t permissions) {
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
     if (fd < 0)
@@ -44,7 +46,7 @@ void WriteBytesToFile(const QByteArray& bytes, const QString& path, mode_t permi
         failWithErrno(errno);
 }
 
-void WriteTextFile(const QString& text, const QString& path, int sequence) {
+void writeTextFile(const QString& text, const QString& path, int sequence) {
     QFile file(path);
     const QIODevice::OpenMode mode =
         sequence <= 1 ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append;
@@ -58,7 +60,7 @@ void WriteTextFile(const QString& text, const QString& path, int sequence) {
     file.close();
 }
 
-QStringList ReadTextLines(const QString& path) {
+QStringList readTextLines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         failWith(file);
@@ -85,13 +87,15 @@ QStringList ReadTextLines(const QString& path) {
     return lines;
 }
 
-void RemoveFile(const QString& path) {
+void removeFile(const QString& path) {
     QCoreApplication::processEvents();
     // On Linux the file's own permissions never stop its deletion (only the folder's do), so a
     // forced second attempt has nothing more to try. A file that cannot be deleted stays.
     ::unlink(QFile::encodeName(path).constData());
 }
 
-QString FileNameOf(const QString& path) {
+QString fileNameOf(const QString& path) {
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
+
+} // namespace sundrask

@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-InstalledTool TakeInstalledTool() {
+namespace sundrask {
+
+InstalledTool takeInstalledTool() {
     const QString installed = QStandardPaths::findExecutable(QStringLiteral("sox"));
     if (installed.isEmpty())
         throw Failure(QStringLiteral("SoX is not installed: no program \"sox\" was found on "
@@ -24,7 +26,7 @@ InstalledTool TakeInstalledTool() {
     return {installed, bytes};
 }
 
-bool IsTrustworthyTool(const QString& path) {
+bool isTrustworthyTool(const QString& path) {
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
@@ -32,8 +34,8 @@ bool IsTrustworthyTool(const QString& path) {
            (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-void StageTool(const QByteArray& bytes, const QString& toolPath) {
-    if (IsTrustworthyTool(toolPath))
+void stageTool(const QByteArray& bytes, const QString& toolPath) {
+    if (isTrustworthyTool(toolPath))
         return;
     const QByteArray name = QFile::encodeName(toolPath);
     if (::unlink(name.constData()) != 0 && errno != ENOENT && errno != EISDIR)
@@ -41,5 +43,7 @@ void StageTool(const QByteArray& bytes, const QString& toolPath) {
     // A folder of that name can only be the user's own doing inside the private folder; it
     // goes if it is empty, otherwise the write below reports it.
     ::rmdir(name.constData());
-    WriteBytesToFile(bytes, toolPath, S_IRWXU);
+    writeBytesToFile(bytes, toolPath, S_IRWXU);
 }
+
+} // namespace sundrask

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace sundrask {
+
 // The SoX program a count runs is a private copy of the one installed on PATH, kept in the
 // working folder while the count runs.
 
@@ -13,12 +15,14 @@ struct InstalledTool {
 };
 
 // Finds and reads the installed "sox" program; a Failure when there is none on PATH.
-InstalledTool TakeInstalledTool();
+InstalledTool takeInstalledTool();
 
 // A tool file is used as it is only when it is a regular file owned by the user, executable by
 // the user and writable by nobody else; anything else could have been put there to be run.
-bool IsTrustworthyTool(const QString& path);
+bool isTrustworthyTool(const QString& path);
 
 // Writes the tool into place with mode 0700 unless a trustworthy one is already there; an
 // untrustworthy file of that name is replaced. Failures are thrown.
-void StageTool(const QByteArray& bytes, const QString& toolPath);
+void stageTool(const QByteArray& bytes, const QString& toolPath);
+
+} // namespace sundrask

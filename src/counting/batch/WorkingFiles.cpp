@@ -1,6 +1,7 @@
 #include "counting/batch/WorkingFiles.h"
 
 #include "base/ErrorTrap.h"
+#include "base/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace sundrask {
+
 namespace {
 // Each count's folder in the per-user folder; mkdtemp fills in the Xs.
 constexpr char CountFolderTemplate[] = "/count-XXXXXX";
@@ -22,17 +25,11 @@ constexpr char CountFolderTemplate[] = "/count-XXXXXX";
 constexpr int Attempts = 5;
 
 void makePrivateUserFolder(const QString& folder) {
-    const QByteArray name = QFile::encodeName(folder);
-    if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST)
-        failWithErrno(errno);
-
-    // lstat, so a link put in the folder's place is refused rather than followed.
-    struct stat info {};
-    if (::lstat(name.constData(), &info) != 0)
-        failWithErrno(errno);
-    const bool privateFolder =
-        S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
-    if (!privateFolder)
+    const PrivateFolder made = makePrivateFolder(folder);
+    if (made.verdict == PrivateFolder::Verdict::NotMade ||
+        made.verdict == PrivateFolder::Verdict::Unreadable)
+        failWithErrno(made.error);
+    if (!made.isPrivate())
         throw Failure(QStringLiteral("The working folder %1 is not used: it must be a folder "
                                      "owned by you that no one else can open.")
                           .arg(folder));
@@ -90,3 +87,5 @@ void WorkingFiles::remove() const {
     // Fails harmlessly while another count still has its folder in it.
     ::rmdir(QFile::encodeName(QFileInfo(m_folder).path()).constData());
 }
+
+} // namespace sundrask

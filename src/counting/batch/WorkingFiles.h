@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace sundrask {
+
 // The temporary folder, read anew at every use: TEMP when set, else TMPDIR, else /tmp, as an
 // absolute path without a trailing "/".
 QString temporaryFolder();
@@ -39,3 +41,5 @@ private:
     explicit WorkingFiles(QString folder) : m_folder(std::move(folder)) {}
     QString m_folder;
 };
+
+} // namespace sundrask

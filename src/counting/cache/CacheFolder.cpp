@@ -1,5 +1,7 @@
 #include "counting/cache/CacheFolder.h"
 
+#include "base/PrivateFolder.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -8,6 +10,8 @@
 #include <unistd.h>
 
 #include <vector>
+
+namespace sundrask {
 
 namespace {
 QString homeFolder() {
@@ -24,7 +28,7 @@ QString homeFolder() {
 }
 } // namespace
 
-QString CacheFolderPath() {
+QString cacheFolderPath() {
     QString base = qEnvironmentVariable("XDG_CACHE_HOME");
     if (!base.startsWith(u'/')) {
         const QString home = homeFolder();
@@ -37,21 +41,14 @@ QString CacheFolderPath() {
     return base + QStringLiteral("/sundrask");
 }
 
-bool MakeCacheFolder(const QString& folder) {
+bool makeCacheFolder(const QString& folder) {
     const QByteArray name = QFile::encodeName(folder);
     if (!name.startsWith('/') || name.contains('\0'))
         return false;
     // Each missing level is made private, as the convention asks of the cache base folder.
     for (qsizetype slash = name.indexOf('/', 1); slash != -1; slash = name.indexOf('/', slash + 1))
         ::mkdir(name.left(slash).constData(), S_IRWXU);
-    if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST)
-        return false;
-
-    struct stat info {};
-    if (::stat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::geteuid())
-        return false;
-    if ((info.st_mode & 077) != 0 && ::chmod(name.constData(), info.st_mode & 0700) != 0)
-        return false;
-    return true;
+    return makePrivateFolder(folder, FolderLink::Followed, OthersAccess::TakenAway).isPrivate();
 }
+
+} // namespace sundrask

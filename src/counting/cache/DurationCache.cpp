@@ -6,9 +6,11 @@
 
 #include <cmath>
 
+namespace sundrask {
+
 DurationCache DurationCache::open() {
-    const QString folder = CacheFolderPath();
-    if (folder.isEmpty() || !MakeCacheFolder(folder))
+    const QString folder = cacheFolderPath();
+    if (folder.isEmpty() || !makeCacheFolder(folder))
         return DurationCache();
     return openFile(folder + QStringLiteral("/durations.sqlite"));
 }
@@ -17,14 +19,14 @@ DurationCache DurationCache::openFile(const QString& databasePath) {
     DurationCache cache;
     cache.m_databasePath = databasePath;
     DatabaseFileKey key;
-    DatabaseOutcome outcome = ReadDurationRows(databasePath, cache.m_rows, key);
+    DatabaseOutcome outcome = readDurationRows(databasePath, cache.m_rows, key);
     if (outcome == DatabaseOutcome::Missing)
         key = DatabaseFileKey();
     // The new database is read like any other; a second failure means the folder itself will
     // not serve this count.
     if ((outcome == DatabaseOutcome::Missing || outcome == DatabaseOutcome::NotOurs) &&
-        ReplaceDatabase(databasePath, key))
-        outcome = ReadDurationRows(databasePath, cache.m_rows, key);
+        replaceDatabase(databasePath, key))
+        outcome = readDurationRows(databasePath, cache.m_rows, key);
     cache.m_enabled = outcome == DatabaseOutcome::Done;
     if (!cache.m_enabled)
         cache.m_rows.clear();
@@ -33,7 +35,7 @@ DurationCache DurationCache::openFile(const QString& databasePath) {
 
 DurationCache::Lookup DurationCache::lookup(const QString& path) const {
     Lookup result;
-    result.identity = TakeFileIdentity(path);
+    result.identity = takeFileIdentity(path);
     if (!m_enabled || !result.identity)
         return result;
     const auto row = m_rows.constFind(QFile::encodeName(path));
@@ -65,5 +67,7 @@ bool DurationCache::commit() {
         return false;
     const DurationChanges changes = std::exchange(m_changes, DurationChanges());
     return changes.isEmpty() ||
-           WriteDurationChanges(m_databasePath, changes) == DatabaseOutcome::Done;
+           writeDurationChanges(m_databasePath, changes) == DatabaseOutcome::Done;
 }
+
+} // namespace sundrask

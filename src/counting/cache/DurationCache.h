@@ -7,8 +7,10 @@
 
 #include <optional>
 
+namespace sundrask {
+
 // The durations earlier counts measured, kept in an SQLite database in the user's cache folder
-// (CacheFolderPath(), file "durations.sqlite", folder 0700, file 0600), so a song whose file is
+// (cacheFolderPath(), file "durations.sqlite", folder 0700, file 0600), so a song whose file is
 // unchanged need not go to SoX again.
 //
 // The cache is never in the way of a count: nothing here throws or shows anything. A database
@@ -68,3 +70,5 @@ private:
     DurationRows m_rows;
     DurationChanges m_changes;
 };
+
+} // namespace sundrask

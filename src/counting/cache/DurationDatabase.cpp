@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace sundrask {
+
 namespace {
 // "SDRS": marks the file as this program's duration cache; the layout version is user_version.
 constexpr int ApplicationId = 0x53445253;
@@ -279,7 +281,7 @@ DatabaseOutcome readRows(Connection& connection, DurationRows& rows) {
 
 } // namespace
 
-DatabaseOutcome ReadDurationRows(const QString& databasePath, DurationRows& rows,
+DatabaseOutcome readDurationRows(const QString& databasePath, DurationRows& rows,
                                  DatabaseFileKey& key) {
     rows.clear();
     DatabaseOutcome outcome;
@@ -294,7 +296,7 @@ DatabaseOutcome ReadDurationRows(const QString& databasePath, DurationRows& rows
     return outcome;
 }
 
-DatabaseOutcome WriteDurationChanges(const QString& databasePath, const DurationChanges& changes) {
+DatabaseOutcome writeDurationChanges(const QString& databasePath, const DurationChanges& changes) {
     Connection connection;
     DatabaseFileKey key;
     DatabaseOutcome outcome = connection.open(databasePath, key);
@@ -328,7 +330,7 @@ DatabaseOutcome WriteDurationChanges(const QString& databasePath, const Duration
     return outcomeOf(connection.exec("COMMIT"));
 }
 
-bool ReplaceDatabase(const QString& databasePath, const DatabaseFileKey& key) {
+bool replaceDatabase(const QString& databasePath, const DatabaseFileKey& key) {
     DatabaseLock lock(databasePath);
     if (!lock.held())
         return false;
@@ -367,3 +369,5 @@ bool ReplaceDatabase(const QString& databasePath, const DatabaseFileKey& key) {
     ::unlink(fresh.constData());
     return false;
 }
+
+} // namespace sundrask

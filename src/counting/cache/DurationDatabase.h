@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace sundrask {
+
 // What a count decided about one song.
 struct RememberedDuration {
     double seconds = 0.0;       // SoX's figure for the song, exactly as the count added it
@@ -46,14 +48,16 @@ struct DatabaseFileKey {
 constexpr int DatabaseBusyMilliseconds = 1000;
 
 // Reads every row of the database in one transaction. `key` receives where the file was found.
-DatabaseOutcome ReadDurationRows(const QString& databasePath, DurationRows& rows,
+DatabaseOutcome readDurationRows(const QString& databasePath, DurationRows& rows,
                                  DatabaseFileKey& key);
 
 // Writes the changes in one transaction: all or nothing.
-DatabaseOutcome WriteDurationChanges(const QString& databasePath, const DurationChanges& changes);
+DatabaseOutcome writeDurationChanges(const QString& databasePath, const DurationChanges& changes);
 
 // Puts a new, empty database in place of the one found wanting (`key`), which is moved to
 // "<path>.set-aside" (replacing an older one) without its journal files, or in place of none
 // (`key` not known). When another copy of the program has already put a different file there,
 // leaves that one. False when it cannot be done.
-bool ReplaceDatabase(const QString& databasePath, const DatabaseFileKey& key);
+bool replaceDatabase(const QString& databasePath, const DatabaseFileKey& key);
+
+} // namespace sundrask

@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
-std::optional<FileIdentity> TakeFileIdentity(const QString& path) {
+namespace sundrask {
+
+std::optional<FileIdentity> takeFileIdentity(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty() || name.contains('\0'))
         return std::nullopt;
@@ -21,3 +23,5 @@ std::optional<FileIdentity> TakeFileIdentity(const QString& path) {
     identity.changedNanoseconds = static_cast<qint64>(info.st_ctim.tv_nsec);
     return identity;
 }
+
+} // namespace sundrask

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace sundrask {
+
 // What tells one content of a file from another without reading it: where it lives (device,
 // inode), its size, and its modification and status-change times to the nanosecond. Setting the
 // modification time back cannot hide a change: any write or utimensat moves the status-change
@@ -25,4 +27,6 @@ struct FileIdentity {
 // measures what the link points to, so that is the content to recognise, and a link pointed at
 // another file gives another identity. None when the file cannot be examined (gone, no access,
 // a path holding NUL, which the system would read cut short).
-std::optional<FileIdentity> TakeFileIdentity(const QString& path);
+std::optional<FileIdentity> takeFileIdentity(const QString& path);
+
+} // namespace sundrask

@@ -1,13 +1,15 @@
 #include "counting/cache/RememberedSongs.h"
 
 #include "base/PeriodicYield.h"
-#include "counting/batch/BatchLine.h"
+#include "counting/AbsoluteSongPath.h"
 #include "counting/cache/DurationCache.h"
 #include "counting/results/SongResults.h"
 
 #include <algorithm>
 
-RememberedSongs LookUpRememberedSongs(DurationCache& cache, const QStringList& songs,
+namespace sundrask {
+
+RememberedSongs lookUpRememberedSongs(DurationCache& cache, const QStringList& songs,
                                       SongResults& results) {
     const qsizetype songCount = songs.size();
     RememberedSongs remembered;
@@ -18,7 +20,7 @@ RememberedSongs LookUpRememberedSongs(DurationCache& cache, const QStringList& s
     PeriodicYield yield;
     for (qsizetype i = 0; i < songCount; ++i) {
         yield.yieldWhenDue();
-        const QString path = AbsoluteSongPath(songs.at(i));
+        const QString path = absoluteSongPath(songs.at(i));
         const DurationCache::Lookup found = cache.lookup(path);
         remembered.identities[i] = found.identity;
         if (found.remembered) {
@@ -33,7 +35,7 @@ RememberedSongs LookUpRememberedSongs(DurationCache& cache, const QStringList& s
     return remembered;
 }
 
-void SettleRememberedLengthTags(RememberedSongs& remembered, const QList<qsizetype>& doubted,
+void settleRememberedLengthTags(RememberedSongs& remembered, const QList<qsizetype>& doubted,
                                 const QList<qsizetype>& liars) {
     for (const qsizetype position : doubted) {
         // Both lists are in list order.
@@ -44,7 +46,7 @@ void SettleRememberedLengthTags(RememberedSongs& remembered, const QList<qsizety
     }
 }
 
-QList<qsizetype> LyingLengthTagPositions(const RememberedSongs& remembered) {
+QList<qsizetype> lyingLengthTagPositions(const RememberedSongs& remembered) {
     QList<qsizetype> positions;
     for (qsizetype i = 0; i < remembered.lengthTagLied.size(); ++i)
         if (remembered.lengthTagLied.at(i))
@@ -52,13 +54,15 @@ QList<qsizetype> LyingLengthTagPositions(const RememberedSongs& remembered) {
     return positions;
 }
 
-void RememberMeasuredSongs(DurationCache& cache, const QStringList& songs,
+void rememberMeasuredSongs(DurationCache& cache, const QStringList& songs,
                            const RememberedSongs& remembered, const SongResults& results) {
     for (const qsizetype position : remembered.toMeasure) {
         const std::optional<FileIdentity>& identity = remembered.identities.at(position - 1);
         const std::optional<double> seconds = results.duration(position);
         if (identity && seconds && !remembered.lengthTagInDoubt.at(position - 1))
-            cache.remember(AbsoluteSongPath(songs.at(position - 1)), *identity, *seconds,
+            cache.remember(absoluteSongPath(songs.at(position - 1)), *identity, *seconds,
                            remembered.lengthTagLied.at(position - 1));
     }
 }
+
+} // namespace sundrask

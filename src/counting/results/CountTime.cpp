@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-QString strCountTimeWords;
+namespace sundrask {
 
 namespace {
 // The conversions of the time parts to their whole-number types: out of range is an overflow.
@@ -31,7 +31,7 @@ QString threeDigits(int value) {
 }
 } // namespace
 
-QString strCountTime(double totalSeconds, Platform& platform) {
+TotalTimeText countTimeText(double totalSeconds, Platform& platform) {
     ErrorTrap trap(platform, ErrorLocation::CountTime);
     std::int32_t whole = 0;
     std::int32_t hours = 0;
@@ -60,16 +60,18 @@ QString strCountTime(double totalSeconds, Platform& platform) {
             }
         }
     });
+    TotalTimeText text;
     trap.step(108, [&] {
-        strCountTimeWords = QString::number(hours) + QStringLiteral(" Hours, ") +
-                            QString::number(minutes) + QStringLiteral(" Minutes, ") +
-                            QString::number(seconds) + u'.' + threeDigits(thousandths) +
-                            QStringLiteral(" Seconds");
+        text.words = QString::number(hours) + QStringLiteral(" Hours, ") +
+                     QString::number(minutes) + QStringLiteral(" Minutes, ") +
+                     QString::number(seconds) + u'.' + threeDigits(thousandths) +
+                     QStringLiteral(" Seconds");
     });
-    QString clock;
     trap.step(110, [&] {
-        clock = QString::number(hours) + u':' + twoDigits(minutes) + u':' + twoDigits(seconds) +
-                u'.' + threeDigits(thousandths);
+        text.clock = QString::number(hours) + u':' + twoDigits(minutes) + u':' +
+                     twoDigits(seconds) + u'.' + threeDigits(thousandths);
     });
-    return clock;
+    return text;
 }
+
+} // namespace sundrask

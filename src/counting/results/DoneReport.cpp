@@ -1,10 +1,12 @@
 #include "counting/results/DoneReport.h"
 
+namespace sundrask {
+
 namespace {
 constexpr qsizetype PathsShown = 10;
 } // namespace
 
-QString DoneMessage(const QStringList& reports) {
+QString doneMessage(const QStringList& reports) {
     QString message = QStringLiteral("Done.");
     for (const QString& report : reports)
         if (!report.isEmpty())
@@ -12,7 +14,7 @@ QString DoneMessage(const QStringList& reports) {
     return message;
 }
 
-QString PathListReport(const QString& heading, const QStringList& paths) {
+QString pathListReport(const QString& heading, const QStringList& paths) {
     if (paths.isEmpty())
         return {};
     QString report = heading;
@@ -23,23 +25,25 @@ QString PathListReport(const QString& heading, const QStringList& paths) {
     return report;
 }
 
-QString UnmeasuredSongsReport(const QStringList& songs, const SongResults& results) {
+QString unmeasuredSongsReport(const QStringList& songs, const SongResults& results) {
     QStringList paths;
     for (const qsizetype position : results.unmeasured())
         paths.append(songs.value(position - 1));
-    return PathListReport(QStringLiteral("SoX could not measure %1 of the %2 songs:")
+    return pathListReport(QStringLiteral("SoX could not measure %1 of the %2 songs:")
                               .arg(paths.size())
                               .arg(results.size()),
                           paths);
 }
 
-QString LyingLengthTagsReport(const QStringList& songs, const QList<qsizetype>& liars) {
+QString lyingLengthTagsReport(const QStringList& songs, const QList<qsizetype>& liars) {
     QStringList paths;
     for (const qsizetype position : liars)
         paths.append(songs.value(position - 1));
-    return PathListReport(QStringLiteral("%1 of the %2 songs have a length tag that disagrees "
+    return pathListReport(QStringLiteral("%1 of the %2 songs have a length tag that disagrees "
                                          "with their audio; their audio was measured:")
                               .arg(paths.size())
                               .arg(songs.size()),
                           paths);
 }
+
+} // namespace sundrask

@@ -5,19 +5,23 @@
 #include <QString>
 #include <QStringList>
 
+namespace sundrask {
+
 // The text of the message box that ends a count: "Done.", followed by one paragraph, after a
 // blank line, for each report that is not empty.
-QString DoneMessage(const QStringList& reports);
+QString doneMessage(const QStringList& reports);
 
 // A heading line, then the first ten paths, one a line, and "... and M more" when there are
 // more. Empty when there are no paths.
-QString PathListReport(const QString& heading, const QStringList& paths);
+QString pathListReport(const QString& heading, const QStringList& paths);
 
 // "SoX could not measure K of the N songs:" and their paths, as the list names them; empty when
 // every song was measured. The songs are the count's list, in the results' positions.
-QString UnmeasuredSongsReport(const QStringList& songs, const SongResults& results);
+QString unmeasuredSongsReport(const QStringList& songs, const SongResults& results);
 
 // "L of the N songs have a length tag that disagrees with their audio; their audio was
 // measured:" and the paths of the songs at those positions, in the order given; empty when there
 // are none.
-QString LyingLengthTagsReport(const QStringList& songs, const QList<qsizetype>& liars);
+QString lyingLengthTagsReport(const QStringList& songs, const QList<qsizetype>& liars);
+
+} // namespace sundrask

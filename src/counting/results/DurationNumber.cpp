@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace sundrask {
+
 namespace {
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n';
@@ -99,10 +101,8 @@ private:
 };
 } // namespace
 
-double LeadingNumber(const QString& line) {
-    return NumberReader(line).read().value_or(0.0);
-}
-
-std::optional<double> LeadingNumberIfAny(const QString& line) {
+std::optional<double> leadingNumber(const QString& line) {
     return NumberReader(line).read();
 }
+
+} // namespace sundrask

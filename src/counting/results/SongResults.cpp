@@ -2,6 +2,8 @@
 
 #include "counting/results/DurationNumber.h"
 
+namespace sundrask {
+
 QList<qsizetype> SongResults::unmeasured() const {
     QList<qsizetype> positions;
     for (qsizetype i = 0; i < m_seconds.size(); ++i)
@@ -18,7 +20,7 @@ double SongResults::total() const {
     return total;
 }
 
-std::optional<ResultLine> ParseResultLine(const QString& line) {
+std::optional<ResultLine> parseResultLine(const QString& line) {
     const qsizetype space = line.indexOf(u' ');
     if (space <= 0)
         return std::nullopt;
@@ -31,12 +33,12 @@ std::optional<ResultLine> ParseResultLine(const QString& line) {
     if (!isNumber)
         return std::nullopt;
     // "failed" does not begin with a number, and neither does an empty SoX output.
-    return ResultLine{position, LeadingNumberIfAny(line.mid(space + 1).trimmed())};
+    return ResultLine{position, leadingNumber(line.mid(space + 1).trimmed())};
 }
 
-void ReadResultLines(const QStringList& lines, SongResults& results) {
+void readResultLines(const QStringList& lines, SongResults& results) {
     for (const QString& line : lines) {
-        const std::optional<ResultLine> result = ParseResultLine(line);
+        const std::optional<ResultLine> result = parseResultLine(line);
         if (!result || !results.contains(result->position))
             continue;
         if (result->seconds)
@@ -45,3 +47,5 @@ void ReadResultLines(const QStringList& lines, SongResults& results) {
             results.setUnmeasured(result->position);
     }
 }
+
+} // namespace sundrask

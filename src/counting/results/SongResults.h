@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace sundrask {
+
 // What a count learnt of each song of its list, by the song's position in the list, 1 to N.
 // A song is either measured, with its duration in seconds, or not (SoX could not measure it,
 // or no result for it was read): the latter adds 0 to the total and still counts as a song.
@@ -41,9 +43,11 @@ struct ResultLine {
     qsizetype position = 0;
     std::optional<double> seconds;
 };
-std::optional<ResultLine> ParseResultLine(const QString& line);
+std::optional<ResultLine> parseResultLine(const QString& line);
 
 // Records the duration file's lines in the results. A line for a position outside the list, or
 // that is not a result line at all, is left out; a later line for the same position replaces
 // an earlier one.
-void ReadResultLines(const QStringList& lines, SongResults& results);
+void readResultLines(const QStringList& lines, SongResults& results);
+
+} // namespace sundrask

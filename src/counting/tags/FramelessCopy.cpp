@@ -20,6 +20,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace sundrask {
+
 namespace {
 
 // Copies every byte from one descriptor to the other; the errno value of the first failure of
@@ -51,9 +53,9 @@ int copyBytes(int from, int to) {
 }
 
 // The song's tag holds a length frame; false when it does not or cannot be read.
-bool holdsLengthFrame(TagLib::IOStream& stream) {
+bool streamHoldsLengthFrame(TagLib::IOStream& stream) {
     TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-    return HoldsLengthFrame(file);
+    return holdsLengthFrame(file);
 }
 
 // Takes the length frames out of the tag and saves it once; false when the library would not.
@@ -61,7 +63,7 @@ bool saveWithoutLengthFrames(TagLib::IOStream& stream) {
     TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
     if (!file.isValid() || !file.hasID3v2Tag())
         return false;
-    // ID3v2.2's "TLE" is read as "TLEN" (see HoldsLengthFrame).
+    // ID3v2.2's "TLE" is read as "TLEN" (see holdsLengthFrame).
     file.ID3v2Tag()->removeFrames("TLEN");
     // Written as ID3v2.4 (the library writes no ID3v2.2); the other tags stay as they are. A
     // tag left empty is removed whole.
@@ -79,12 +81,12 @@ bool saveWithoutLengthFrames(TagLib::IOStream& stream) {
 bool removeLengthFrames(TagLib::IOStream& stream) {
     try {
         for (int round = 0; round < 8; ++round) {
-            if (!holdsLengthFrame(stream))
+            if (!streamHoldsLengthFrame(stream))
                 return true;
             if (!saveWithoutLengthFrames(stream))
                 return false;
         }
-        return !holdsLengthFrame(stream);
+        return !streamHoldsLengthFrame(stream);
     } catch (...) {
         return false;
     }
@@ -102,8 +104,8 @@ bool removeLengthFrames(int descriptor) {
 
 } // namespace
 
-QString CopyWithoutLengthFrame(const QString& songPath, const QString& folder, qsizetype index) {
-    const int song = OpenSongReadOnly(songPath);
+QString copyWithoutLengthFrame(const QString& songPath, const QString& folder, qsizetype index) {
+    const int song = openSongReadOnly(songPath);
     if (song < 0)
         return {};
     const QString copyPath = folder + QStringLiteral("/liar-%1.mp3").arg(index);
@@ -128,14 +130,14 @@ QString CopyWithoutLengthFrame(const QString& songPath, const QString& folder, q
     }
 
     // Checked again from the file as saved: only a copy without any length frame is measured.
-    if (!removeLengthFrames(copy) || ReadLengthTag(copyPath).hasLengthFrame) {
+    if (!removeLengthFrames(copy) || readLengthTag(copyPath).hasLengthFrame) {
         ::unlink(copyName.constData());
         return {};
     }
     return copyPath;
 }
 
-QByteArray WithoutLengthFrameOfBytes(const QByteArray& song) {
+QByteArray withoutLengthFrame(const QByteArray& song) {
     if (song.size() > static_cast<qsizetype>(std::numeric_limits<unsigned int>::max()))
         return {};
     TagLib::ByteVectorStream stream(
@@ -145,3 +147,5 @@ QByteArray WithoutLengthFrameOfBytes(const QByteArray& song) {
     const TagLib::ByteVector* saved = stream.data();
     return QByteArray(saved->data(), static_cast<qsizetype>(saved->size()));
 }
+
+} // namespace sundrask

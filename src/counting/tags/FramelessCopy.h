@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace sundrask {
+
 // The private copy of a song that SoX measures instead of the song when the song's length
 // frame disagrees with its audio: the song's bytes with the length frame (TLEN; TLE in
 // ID3v2.2) taken out of the copy's tag, so SoX has to look at the audio.
@@ -14,8 +16,10 @@
 // Returns the copy's path. Returns an empty path, leaving nothing behind, when the song can no
 // longer be read or its tag will not let go of the frame: SoX's own figure then stands. Throws
 // a Failure with the system's reason when the copy cannot be written into the folder.
-QString CopyWithoutLengthFrame(const QString& songPath, const QString& folder, qsizetype index);
+QString copyWithoutLengthFrame(const QString& songPath, const QString& folder, qsizetype index);
 
 // The same removal on a song held in memory (the fuzz target feeds it bytes): the song as it
 // would be saved, or empty when the tag will not let go of the frame.
-QByteArray WithoutLengthFrameOfBytes(const QByteArray& song);
+QByteArray withoutLengthFrame(const QByteArray& song);
+
+} // namespace sundrask

@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+namespace sundrask {
+
 namespace {
 
 // The lowest and highest bit rates, in kbit/s, a frame of the song's MPEG version and layer
@@ -39,7 +41,7 @@ LengthTagReading readStream(TagLib::IOStream& stream) {
         // The tag first, without the audio properties: a song without a length frame costs
         // no more than its tag.
         TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-        if (!HoldsLengthFrame(file))
+        if (!holdsLengthFrame(file))
             return reading;
         reading.hasLengthFrame = true;
         // These properties never look at the tag's frames: the Xing/Info or VBRI frame count
@@ -71,8 +73,8 @@ LengthTagReading readStream(TagLib::IOStream& stream) {
 
 } // namespace
 
-LengthTagReading ReadLengthTag(const QString& songPath) {
-    const int descriptor = OpenSongReadOnly(songPath);
+LengthTagReading readLengthTag(const QString& songPath) {
+    const int descriptor = openSongReadOnly(songPath);
     if (descriptor < 0)
         return {};
     // Read-only all the way down: the stream refuses to write, and the descriptor could not.
@@ -85,7 +87,7 @@ LengthTagReading ReadLengthTag(const QString& songPath) {
     return readStream(stream);
 }
 
-LengthTagReading ReadLengthTagOfBytes(const QByteArray& song) {
+LengthTagReading readLengthTagOfBytes(const QByteArray& song) {
     if (song.size() > static_cast<qsizetype>(std::numeric_limits<unsigned int>::max()))
         return {};
     TagLib::ByteVectorStream stream(
@@ -93,12 +95,14 @@ LengthTagReading ReadLengthTagOfBytes(const QByteArray& song) {
     return readStream(stream);
 }
 
-bool LengthsDisagree(double soxSeconds, double audioSeconds) {
+bool lengthsDisagree(double soxSeconds, double audioSeconds) {
     return std::fabs(soxSeconds - audioSeconds) > 1.0;
 }
 
-bool TagDisagreesWithAudio(double soxSeconds, const LengthTagReading& reading) {
-    if (!reading.hasVerdict() || !LengthsDisagree(soxSeconds, *reading.audioSeconds))
+bool tagDisagreesWithAudio(double soxSeconds, const LengthTagReading& reading) {
+    if (!reading.hasVerdict() || !lengthsDisagree(soxSeconds, *reading.audioSeconds))
         return false;
     return soxSeconds < reading.shortestSeconds || soxSeconds > reading.longestSeconds;
 }
+
+} // namespace sundrask

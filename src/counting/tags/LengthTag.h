@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace sundrask {
+
 // SoX takes an MP3's duration from the ID3v2 length frame (TLEN; TLE in ID3v2.2) whenever the
 // tag holds one, before it looks at the audio, and taggers get that frame wrong: seconds
 // written where milliseconds belong, or hundreds of hours. Where the two disagree, the audio
@@ -36,19 +38,21 @@ struct LengthTagReading {
 // The file is opened read-only and never written; a pipe, a device or a folder is not read at
 // all. A missing, unreadable or damaged file or tag is no failure: the answer is then simply
 // without a verdict. Never throws.
-LengthTagReading ReadLengthTag(const QString& songPath);
+LengthTagReading readLengthTag(const QString& songPath);
 
 // The same reading of a song held in memory (the fuzz target and tests feed it bytes).
-LengthTagReading ReadLengthTagOfBytes(const QByteArray& song);
+LengthTagReading readLengthTagOfBytes(const QByteArray& song);
 
 // SoX's figure and the audio's own length differ by more than one second. A figure that is not
 // a number never disagrees.
-bool LengthsDisagree(double soxSeconds, double audioSeconds);
+bool lengthsDisagree(double soxSeconds, double audioSeconds);
 
 // SoX's figure for a song with a length frame is not its audio's length: more than one second
 // away from it, and none of the lengths the audio can have. Against a header that is
-// LengthsDisagree; against the bit rate estimate of a song without a header, only a figure no
+// lengthsDisagree; against the bit rate estimate of a song without a header, only a figure no
 // bit rate could explain counts, so a right frame of a variable bit rate song is never traded
 // for a worse estimate, while seconds written as milliseconds or hundreds of hours are still
 // caught. False without a verdict.
-bool TagDisagreesWithAudio(double soxSeconds, const LengthTagReading& reading);
+bool tagDisagreesWithAudio(double soxSeconds, const LengthTagReading& reading);
+
+} // namespace sundrask

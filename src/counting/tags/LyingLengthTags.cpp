@@ -1,18 +1,20 @@
 #include "counting/tags/LyingLengthTags.h"
 
-QList<qsizetype> SongsToMeasureAgain(const SongResults& results,
+namespace sundrask {
+
+QList<qsizetype> songsToMeasureAgain(const SongResults& results,
                                      const LengthTagReadings& readings) {
     QList<qsizetype> positions;
     for (qsizetype position = 1; position <= results.size(); ++position) {
         const std::optional<double> seconds = results.duration(position);
         if (seconds && position <= readings.size() &&
-            TagDisagreesWithAudio(*seconds, readings.at(position - 1)))
+            tagDisagreesWithAudio(*seconds, readings.at(position - 1)))
             positions.append(position);
     }
     return positions;
 }
 
-QList<qsizetype> SettleLengthTags(SongResults& results, const SongResults& second,
+QList<qsizetype> settleLengthTags(SongResults& results, const SongResults& second,
                                   const QList<qsizetype>& again) {
     QList<qsizetype> liars;
     for (const qsizetype position : again) {
@@ -22,7 +24,7 @@ QList<qsizetype> SettleLengthTags(SongResults& results, const SongResults& secon
         const std::optional<double> copy = second.duration(position);
         if (!copy) {
             results.setUnmeasured(position);
-        } else if (first && LengthsDisagree(*first, *copy)) {
+        } else if (first && lengthsDisagree(*first, *copy)) {
             // Both figures came from SoX: only now is it sure that the frame, not the reading
             // of the audio, was wrong.
             results.setMeasured(position, *copy);
@@ -31,3 +33,5 @@ QList<qsizetype> SettleLengthTags(SongResults& results, const SongResults& secon
     }
     return liars;
 }
+
+} // namespace sundrask

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int OpenSongReadOnly(const QString& songPath) {
+namespace sundrask {
+
+int openSongReadOnly(const QString& songPath) {
     const QByteArray name = QFile::encodeName(songPath);
     if (name.isEmpty() || name.contains('\0'))
         return -1;
@@ -25,3 +27,5 @@ int OpenSongReadOnly(const QString& songPath) {
     }
     return descriptor;
 }
+
+} // namespace sundrask
