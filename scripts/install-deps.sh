@@ -9,6 +9,7 @@ packages=(
     desktop-file-utils dpkg-dev file
     clang libclang-rt-14-dev libtag1-dev libqt6sql6-sqlite lintian appstream util-linux
     libsqlite3-dev man-db python3
+    exfatprogs exfat-fuse fuse3
 )
 
 missing=()

@@ -2,6 +2,7 @@
 // not fit to use, two copies of the program at once, and the privacy of its files.
 #include "counting/cache/CacheFolder.h"
 #include "counting/cache/DurationCache.h"
+#include "counting/cache/DurationDatabase.h"
 #include "support/FileChanges.h"
 #include "support/TempTree.h"
 #include "support/TestFiles.h"
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace sundrask;
@@ -88,6 +90,72 @@ QList<bool> inTwoProcesses(const std::function<bool(int)>& work) {
     return results;
 }
 
+// Bytes that differ from those of another seed at every place.
+QByteArray patterned(qsizetype size, char seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 31 + seed) % 251);
+    return bytes;
+}
+
+QString runTool(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(30000))
+        return tool + QStringLiteral(" did not finish");
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    return QString();
+}
+
+// An exFAT file system in an image file, mounted through FUSE on a loop device, as a memory
+// card or a USB stick would be. Needs root, exfatprogs and exfat-fuse.
+class ExfatImage {
+public:
+    ExfatImage(const QString& image, const QString& mountPoint) : m_mountPoint(mountPoint) {
+        const QStringList system{"/usr/sbin", "/sbin", "/usr/bin", "/bin"};
+        const QString makeFileSystem = QStandardPaths::findExecutable("mkfs.exfat", system);
+        if (::geteuid() != 0)
+            m_skipReason = QStringLiteral("mounting a loop image needs root");
+        else if (makeFileSystem.isEmpty() ||
+                 QStandardPaths::findExecutable("mount.exfat-fuse", system).isEmpty())
+            m_skipReason = QStringLiteral("exfatprogs or exfat-fuse is not installed");
+        else if (QFile file(image); !file.open(QIODevice::WriteOnly) || !file.resize(16 << 20))
+            m_skipReason = QStringLiteral("no room for the image");
+        else if (const QString error = runTool(makeFileSystem, {image}); !error.isEmpty())
+            m_skipReason = QStringLiteral("mkfs.exfat failed: ") + error;
+        else if (!QDir().mkpath(mountPoint))
+            m_skipReason = QStringLiteral("no mount point");
+        m_image = image;
+    }
+    ~ExfatImage() { unmount(); }
+    ExfatImage(const ExfatImage&) = delete;
+    ExfatImage& operator=(const ExfatImage&) = delete;
+
+    const QString& skipReason() const { return m_skipReason; }
+
+    // Empty when mounted, else why not.
+    QString mount() {
+        const QString error = runTool(QStringLiteral("mount"),
+                                      {"-t", "exfat-fuse", "-o", "loop", m_image, m_mountPoint});
+        m_mounted = error.isEmpty();
+        return error;
+    }
+
+    bool unmount() {
+        if (!m_mounted)
+            return true;
+        m_mounted = !runTool(QStringLiteral("umount"), {m_mountPoint}).isEmpty();
+        return !m_mounted;
+    }
+
+private:
+    QString m_image;
+    QString m_mountPoint;
+    QString m_skipReason;
+    bool m_mounted = false;
+};
+
 // A valid SQLite database that is not ours, made by running `sql` on a new file.
 void makeDatabase(const QString& path, const char* sql) {
     sqlite3* db = nullptr;
@@ -148,7 +216,7 @@ private slots:
         QVERIFY(QFile::remove(m_tree->path("gone.mp3")));
         QVERIFY(m_tree->file("new.mp3", "ten bytes!"));
 
-        const DurationCache second = DurationCache::openFile(m_database);
+        DurationCache second = DurationCache::openFile(m_database);
         QVERIFY(second.isEnabled());
         QStringList found;
         for (const QString& name : names + QStringList{"link", "moving-link", "new"})
@@ -177,7 +245,7 @@ private slots:
         rememberNow(cache, m_tree->path("nan.mp3"), qQNaN());
         QVERIFY(cache.commit());
 
-        const DurationCache again = DurationCache::openFile(m_database);
+        DurationCache again = DurationCache::openFile(m_database);
         QCOMPARE(again.rememberedCount(), figures.size());
         double sum = 0, expectedSum = 0;
         for (int i = 0; i < figures.size(); ++i) {
@@ -228,7 +296,7 @@ private slots:
 
         // The file coming back under that name is a new song.
         QVERIFY(m_tree->file("gone.mp3", "g"));
-        const DurationCache third = DurationCache::openFile(m_database);
+        DurationCache third = DurationCache::openFile(m_database);
         QCOMPARE(third.rememberedCount(), 1);
         QCOMPARE(outcomeOf(third.lookup(m_tree->path("kept.mp3"))), QStringLiteral("1.5"));
         QCOMPARE(outcomeOf(third.lookup(m_tree->path("gone.mp3"))), QStringLiteral("miss"));
@@ -274,7 +342,7 @@ private slots:
                                      "INSERT INTO notes VALUES ('someone else''s');");
         } else if (kind == "version") {
             makeDatabase(m_database,
-                         "PRAGMA application_id = 1396986451; PRAGMA user_version = 2;"
+                         "PRAGMA application_id = 1396986451; PRAGMA user_version = 3;"
                          "CREATE TABLE durations (path BLOB PRIMARY KEY, seconds REAL);");
         } else if (kind == "table") {
             makeDatabase(m_database, "PRAGMA application_id = 1396986451; PRAGMA user_version = 1;"
@@ -287,7 +355,10 @@ private slots:
         }
         const QByteArray before = contentOf(m_database);
 
+        // Damage within the table shows only when a lookup meets it, as this one does.
         DurationCache cache = DurationCache::openFile(m_database);
+        QVERIFY(cache.isEnabled());
+        QCOMPARE(outcomeOf(cache.lookup(song)), QStringLiteral("miss"));
         QVERIFY(cache.isEnabled());
         QCOMPARE(cache.rememberedCount(), 0);
         const QString aside = m_database + QStringLiteral(".set-aside");
@@ -304,7 +375,7 @@ private slots:
         // The new database serves the next count.
         rememberNow(cache, song, 4.25);
         QVERIFY(cache.commit());
-        const DurationCache next = DurationCache::openFile(m_database);
+        DurationCache next = DurationCache::openFile(m_database);
         QCOMPARE(next.rememberedCount(), 1);
         QCOMPARE(outcomeOf(next.lookup(song)), QStringLiteral("4.25"));
         QCOMPARE(modeOf(m_database), mode_t(0600));
@@ -354,7 +425,7 @@ private slots:
         QVERIFY(clock.elapsed() < 3 * DatabaseBusyMilliseconds);
         QCOMPARE(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
         QCOMPARE(sqlite3_close(holder), SQLITE_OK);
-        const DurationCache after = DurationCache::openFile(m_database);
+        DurationCache after = DurationCache::openFile(m_database);
         QCOMPARE(after.rememberedCount(), 1);
         QCOMPARE(outcomeOf(after.lookup(song)), QStringLiteral("7.5"));
     }
@@ -384,7 +455,7 @@ private slots:
             return cache.commit();
         });
         QCOMPARE(results, (QList<bool>{true, true}));
-        const DurationCache after = DurationCache::openFile(m_database);
+        DurationCache after = DurationCache::openFile(m_database);
         QCOMPARE(after.rememberedCount(), Songs);
         for (int i = 0; i < Songs; ++i)
             QCOMPARE(outcomeOf(after.lookup(m_tree->path(QStringLiteral("song-%1.mp3").arg(i)))),
@@ -412,7 +483,7 @@ private slots:
             return cache.isEnabled() && cache.commit();
         });
         QCOMPARE(results, (QList<bool>{true, true}));
-        const DurationCache after = DurationCache::openFile(m_database);
+        DurationCache after = DurationCache::openFile(m_database);
         QCOMPARE(after.rememberedCount(), 2);
         QCOMPARE(outcomeOf(after.lookup(m_tree->path("a.mp3"))), QStringLiteral("1"));
         QCOMPARE(outcomeOf(after.lookup(m_tree->path("b.mp3"))), QStringLiteral("2"));
@@ -443,7 +514,7 @@ private slots:
 
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
         QCOMPARE(::chmod(QFile::encodeName(cache.databasePath()).constData(), 0644), 0);
-        const DurationCache again = DurationCache::open();
+        DurationCache again = DurationCache::open();
         QVERIFY(again.isEnabled());
         QCOMPARE(outcomeOf(again.lookup(m_tree->path("song.mp3"))), QStringLiteral("1"));
         QCOMPARE(modeOf(folder), mode_t(0700));
@@ -511,6 +582,188 @@ private slots:
         QCOMPARE(modeOf(folder), before);
         QVERIFY(m_tree->chmod("home/sundrask", 0700));
         QVERIFY(!QFileInfo::exists(folder + "/durations.sqlite"));
+    }
+
+    // A cache file of the previous layout keeps serving: its rows are trusted as before and the
+    // file is brought up to date in place, never set aside.
+    void olderLayoutKeepsItsRows() {
+        QVERIFY(m_tree->file("kept.mp3", "ten bytes!"));
+        QVERIFY(m_tree->file("changed.mp3", "ten bytes!"));
+        const QString kept = m_tree->path("kept.mp3");
+        const QString changed = m_tree->path("changed.mp3");
+        makeDatabase(m_database, "PRAGMA application_id = 1396986451; PRAGMA user_version = 1;"
+                                 "CREATE TABLE durations (path BLOB PRIMARY KEY NOT NULL,"
+                                 " device INTEGER NOT NULL, inode INTEGER NOT NULL,"
+                                 " size INTEGER NOT NULL, mtime_s INTEGER NOT NULL,"
+                                 " mtime_ns INTEGER NOT NULL, ctime_s INTEGER NOT NULL,"
+                                 " ctime_ns INTEGER NOT NULL, seconds REAL NOT NULL,"
+                                 " length_tag_lied INTEGER NOT NULL) STRICT, WITHOUT ROWID;");
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_database).constData(), &db), SQLITE_OK);
+        for (const auto& [path, seconds, lied] :
+             {std::tuple{kept, 171.25, 1}, std::tuple{changed, 2.5, 0}}) {
+            const std::optional<FileIdentity> id = takeFileIdentity(path);
+            QVERIFY(id);
+            const QByteArray sql =
+                QStringLiteral(
+                    "INSERT INTO durations VALUES (?, %1, %2, %3, %4, %5, %6, %7, %8, %9)")
+                    .arg(id->device)
+                    .arg(id->inode)
+                    .arg(id->size)
+                    .arg(id->modifiedSeconds)
+                    .arg(id->modifiedNanoseconds)
+                    .arg(id->changedSeconds)
+                    .arg(id->changedNanoseconds)
+                    .arg(seconds)
+                    .arg(lied)
+                    .toUtf8();
+            sqlite3_stmt* insert = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr), SQLITE_OK);
+            const QByteArray key = QFile::encodeName(path);
+            sqlite3_bind_blob(insert, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+            QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_finalize(insert);
+        }
+        QCOMPARE(sqlite3_close(db), SQLITE_OK);
+        QVERIFY(rewriteWithOldTime(changed, "TEN BYTES!"));
+
+        DurationCache cache = DurationCache::openFile(m_database);
+        QVERIFY(cache.isEnabled());
+        QCOMPARE(outcomeOf(cache.lookup(kept)), QStringLiteral("171.25 lied"));
+        QCOMPARE(outcomeOf(cache.lookup(changed)), QStringLiteral("miss"));
+        rememberNow(cache, changed, 3.5);
+        QVERIFY(cache.commit());
+        QVERIFY(!QFileInfo::exists(m_database + QStringLiteral(".set-aside")));
+        DurationCache next = DurationCache::openFile(m_database);
+        QCOMPARE(outcomeOf(next.lookup(kept)), QStringLiteral("171.25 lied"));
+        QCOMPARE(outcomeOf(next.lookup(changed)), QStringLiteral("3.5"));
+        QCOMPARE(next.rememberedCount(), 2);
+    }
+
+    // exFAT keeps no status-change time and gives a file the same inode number after a
+    // remount: a song rewritten in place into another of the same size, its time set back, is
+    // told apart only by its content's fingerprint. An untouched song is still recognised.
+    void rewriteOnExfatAfterRemount() {
+        ExfatImage image(m_tree->path("exfat.img"), m_tree->path("mounted"));
+        if (!image.skipReason().isEmpty())
+            QSKIP(qPrintable(image.skipReason()));
+        if (const QString error = image.mount(); !error.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("the image cannot be mounted here: ") + error));
+        const QString rewritten = m_tree->path("mounted/rewritten.mp3");
+        const QString untouched = m_tree->path("mounted/untouched.mp3");
+        // Songs of more than three fingerprint blocks, so the middle is read by no one.
+        const QByteArray first = patterned(100000, 'a');
+        const QByteArray second = patterned(100000, 'b');
+        QVERIFY(writeWholeFile(rewritten, first));
+        QVERIFY(writeWholeFile(untouched, first));
+
+        DurationCache cache = DurationCache::openFile(m_database);
+        rememberNow(cache, rewritten, 2.5);
+        rememberNow(cache, untouched, 2.5);
+        QVERIFY(cache.commit());
+        const std::optional<FileIdentity> before = takeFileIdentity(rewritten);
+        QVERIFY(before);
+
+        QFile file(rewritten);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.write(second) == second.size());
+        file.close();
+        const timespec times[2] = {{0, UTIME_OMIT},
+                                   {static_cast<time_t>(before->modifiedSeconds),
+                                    static_cast<long>(before->modifiedNanoseconds)}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(rewritten).constData(), times, 0), 0);
+        QVERIFY(image.unmount());
+        QCOMPARE(image.mount(), QString());
+
+        DurationCache next = DurationCache::openFile(m_database);
+        QCOMPARE(outcomeOf(next.lookup(rewritten)), QStringLiteral("miss"));
+        QCOMPARE(outcomeOf(next.lookup(untouched)), QStringLiteral("2.5"));
+
+        // Nothing but the content told: same inode, size and both times.
+        std::optional<FileIdentity> after = takeFileIdentity(rewritten);
+        QVERIFY(after && !after->fingerprint.isEmpty());
+        QVERIFY(after->fingerprint != before->fingerprint);
+        after->fingerprint = before->fingerprint;
+        QVERIFY2(*after == *before, "the file system told the rewrite by its times or inode");
+        // On the file system of the cache itself the times are trusted: no content is read.
+        QVERIFY(takeFileIdentity(m_database)->fingerprint.isEmpty());
+    }
+
+    // Rows no count has used for half a year go; a row used meanwhile stays. The walk goes a
+    // few rows a step, resumes where it stopped, and is done for the week once at the end.
+    void unusedRowsAreForgotten() {
+        constexpr qint64 Day = 20000;
+        const QStringList names{"a", "b", "c", "d", "e"};
+        for (const QString& name : names)
+            QVERIFY(m_tree->file(name + ".mp3", name.toUtf8()));
+        const auto song = [&](const QString& name) { return m_tree->path(name + ".mp3"); };
+        {
+            DurationCache cache = DurationCache::openFile(m_database, Day);
+            for (const QString& name : names)
+                rememberNow(cache, song(name), 1.5);
+            QVERIFY(cache.commit());
+        }
+        { // b and d serve a count a hundred days later
+            DurationCache cache = DurationCache::openFile(m_database, Day + 100);
+            QCOMPARE(outcomeOf(cache.lookup(song("b"))), QStringLiteral("1.5"));
+            QCOMPARE(outcomeOf(cache.lookup(song("d"))), QStringLiteral("1.5"));
+            QVERIFY(cache.commit());
+        }
+        // Half a year and a month after the first count, 2 rows a step.
+        const qint64 later = Day + DurationForgetAfterDays + DurationUseRefreshDays + 1;
+        int steps = 0;
+        DatabaseFileKey key;
+        for (bool finished = false; !finished; ++steps) {
+            QCOMPARE(tidyDurationRows(m_database, later, 2, finished, key), DatabaseOutcome::Done);
+            QVERIFY(steps < 10);
+        }
+        QCOMPARE(steps, 3);
+        DurationCache after = DurationCache::openFile(m_database, later);
+        QStringList found;
+        for (const QString& name : names)
+            found << name + u'=' + outcomeOf(after.lookup(song(name)));
+        QCOMPARE(found, (QStringList{"a=miss", "b=1.5", "c=miss", "d=1.5", "e=miss"}));
+        QVERIFY(after.commit());
+
+        // Done for the week: another walk the next day looks at nothing.
+        QVERIFY(m_tree->file("f.mp3", "f"));
+        {
+            DurationCache old = DurationCache::openFile(m_database, Day);
+            rememberNow(old, m_tree->path("f.mp3"), 1.0);
+            QVERIFY(old.commit());
+        }
+        bool finished = false;
+        QCOMPARE(tidyDurationRows(m_database, later + 1, 2, finished, key), DatabaseOutcome::Done);
+        QVERIFY(finished);
+        QCOMPARE(DurationCache::openFile(m_database, later + 1).rememberedCount(), 3);
+        // A week later it walks again.
+        do
+            QCOMPARE(tidyDurationRows(m_database, later + DurationTidyEveryDays, 2, finished, key),
+                     DatabaseOutcome::Done);
+        while (!finished);
+        QCOMPARE(DurationCache::openFile(m_database, later).rememberedCount(), 2);
+    }
+
+    // The tidying runs from the event loop after a commit, and never while a count holds the
+    // cache open.
+    void tidyingWaitsForTheCount() {
+        QVERIFY(m_tree->file("old.mp3", "o"));
+        QVERIFY(m_tree->file("new.mp3", "n"));
+        const qint64 today = durationDayToday();
+        {
+            DurationCache old = DurationCache::openFile(m_database, today - 400);
+            rememberNow(old, m_tree->path("old.mp3"), 1.0);
+            QVERIFY(old.commit());
+        }
+        std::optional<DurationCache> counting = DurationCache::openFile(m_database, today);
+        {
+            DurationCache other = DurationCache::openFile(m_database, today);
+            rememberNow(other, m_tree->path("new.mp3"), 2.0);
+            QVERIFY(other.commit());
+        }
+        QTest::qWait(300);
+        QCOMPARE(counting->rememberedCount(), 2);
+        counting.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(DurationCache::openFile(m_database).rememberedCount(), 1, 10000);
     }
 
     void cleanup() {

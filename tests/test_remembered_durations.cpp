@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(gone.messages,
                  QStringList{QStringLiteral("Done.\n\nSoX could not measure 3 of the 4 songs:\n") +
                              QStringList{songs.mid(1)}.join(u'\n')});
-        const DurationCache cache = DurationCache::open();
+        DurationCache cache = DurationCache::open();
         QCOMPARE(cache.rememberedCount(), 1);
         QVERIFY(cache.lookup(song("a.mp3")).remembered);
     }

@@ -96,7 +96,7 @@ void measure(int count) {
         // The next count, nothing changed: open, then every lookup a hit, summed in order.
         {
             clock.restart();
-            const DurationCache cache = DurationCache::openFile(database);
+            DurationCache cache = DurationCache::openFile(database);
             open = std::min(open, milliseconds(clock));
             clock.restart();
             double total = 0, expected = 0;

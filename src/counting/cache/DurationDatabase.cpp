@@ -1,5 +1,6 @@
 #include "counting/cache/DurationDatabase.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -15,27 +16,50 @@ namespace sundrask {
 
 namespace {
 // "SDRS": marks the file as this program's duration cache; the layout version is user_version.
+// Version 1 lacked the fingerprint, the day of use and the tidying's place; it is brought up to
+// date in place.
 constexpr int ApplicationId = 0x53445253;
-constexpr int LayoutVersion = 1;
+constexpr int LayoutVersion = 2;
+constexpr int OlderLayoutVersion = 1;
 
-const char* const CreateTable = "CREATE TABLE durations ("
-                                " path BLOB PRIMARY KEY NOT NULL,"
-                                " device INTEGER NOT NULL,"
-                                " inode INTEGER NOT NULL,"
-                                " size INTEGER NOT NULL,"
-                                " mtime_s INTEGER NOT NULL,"
-                                " mtime_ns INTEGER NOT NULL,"
-                                " ctime_s INTEGER NOT NULL,"
-                                " ctime_ns INTEGER NOT NULL,"
-                                " seconds REAL NOT NULL,"
-                                " length_tag_lied INTEGER NOT NULL"
-                                ") STRICT, WITHOUT ROWID";
-const char* const SelectRows = "SELECT path, device, inode, size, mtime_s, mtime_ns, ctime_s, "
-                               "ctime_ns, seconds, length_tag_lied FROM durations";
-const char* const StoreRow = "INSERT OR REPLACE INTO durations (path, device, inode, size, "
-                             "mtime_s, mtime_ns, ctime_s, ctime_ns, seconds, length_tag_lied) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char* const CreateDurations = "CREATE TABLE durations ("
+                                    " path BLOB PRIMARY KEY NOT NULL,"
+                                    " device INTEGER NOT NULL,"
+                                    " inode INTEGER NOT NULL,"
+                                    " size INTEGER NOT NULL,"
+                                    " mtime_s INTEGER NOT NULL,"
+                                    " mtime_ns INTEGER NOT NULL,"
+                                    " ctime_s INTEGER NOT NULL,"
+                                    " ctime_ns INTEGER NOT NULL,"
+                                    " seconds REAL NOT NULL,"
+                                    " length_tag_lied INTEGER NOT NULL,"
+                                    " fingerprint BLOB,"
+                                    " used_day INTEGER NOT NULL"
+                                    ") STRICT, WITHOUT ROWID";
+// The tidying's walk: the day it last reached the end, and where it stopped meanwhile.
+const char* const CreateTidying = "CREATE TABLE tidying ("
+                                  " id INTEGER PRIMARY KEY CHECK (id = 1),"
+                                  " swept_day INTEGER NOT NULL,"
+                                  " resume_after BLOB"
+                                  ") STRICT";
+const char* const UpgradeFromOlderLayout =
+    "ALTER TABLE durations ADD COLUMN fingerprint BLOB;"
+    "ALTER TABLE durations ADD COLUMN used_day INTEGER NOT NULL DEFAULT %1;";
+
+const char* const SelectRow = "SELECT device, inode, size, mtime_s, mtime_ns, ctime_s, ctime_ns, "
+                              "seconds, length_tag_lied, fingerprint, used_day "
+                              "FROM durations WHERE path = ?";
+const char* const StoreRow =
+    "INSERT OR REPLACE INTO durations (path, device, inode, size, mtime_s, mtime_ns, ctime_s, "
+    "ctime_ns, seconds, length_tag_lied, fingerprint, used_day) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char* const DropRow = "DELETE FROM durations WHERE path = ?";
+const char* const UseRow = "UPDATE durations SET used_day = ?2 WHERE path = ?1 AND used_day < ?2";
+const char* const SelectTidying = "SELECT swept_day, resume_after FROM tidying WHERE id = 1";
+const char* const StoreTidying = "INSERT OR REPLACE INTO tidying VALUES (1, ?, ?)";
+const char* const WalkFromStart = "SELECT path, used_day FROM durations ORDER BY path LIMIT ?";
+const char* const WalkOnFrom =
+    "SELECT path, used_day FROM durations WHERE path > ? ORDER BY path LIMIT ?";
 
 DatabaseOutcome outcomeOf(int code) {
     switch (code & 0xff) {
@@ -72,6 +96,20 @@ public:
     int prepared() const { return m_code; }
     sqlite3_stmt* get() const { return m_statement; }
 
+    void bindBlob(int index, const QByteArray& bytes) {
+        // A null pointer would bind NULL, not an empty blob.
+        sqlite3_bind_blob(m_statement, index, bytes.constData() ? bytes.constData() : "",
+                          static_cast<int>(bytes.size()), SQLITE_STATIC);
+    }
+
+    // Runs a statement that gives no rows, ready to be bound and run again.
+    int run() {
+        const int code = sqlite3_step(m_statement);
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+        return code == SQLITE_DONE ? SQLITE_OK : code;
+    }
+
     // The single integer a statement such as a pragma gives.
     int integer(qint64& value) {
         const int code = sqlite3_step(m_statement);
@@ -91,15 +129,65 @@ int readInteger(sqlite3* db, const char* sql, qint64& value) {
     return statement.prepared() != SQLITE_OK ? statement.prepared() : statement.integer(value);
 }
 
-// One short-lived connection: the cache holds no connection between the read at the start of a
-// count and the write at its end, so a file set aside is never one another copy keeps open for
-// long.
-class Connection {
+QByteArray blobOf(sqlite3_stmt* statement, int column) {
+    return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                      sqlite3_column_bytes(statement, column));
+}
+
+void bindRow(Statement& store, const QByteArray& path, const DurationRow& row, qint64 today) {
+    sqlite3_stmt* statement = store.get();
+    const FileIdentity& id = row.identity;
+    store.bindBlob(1, path);
+    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(id.device));
+    sqlite3_bind_int64(statement, 3, static_cast<sqlite3_int64>(id.inode));
+    sqlite3_bind_int64(statement, 4, id.size);
+    sqlite3_bind_int64(statement, 5, id.modifiedSeconds);
+    sqlite3_bind_int64(statement, 6, id.modifiedNanoseconds);
+    sqlite3_bind_int64(statement, 7, id.changedSeconds);
+    sqlite3_bind_int64(statement, 8, id.changedNanoseconds);
+    // The double itself, bit for bit: a remembered song adds exactly what its measuring added.
+    sqlite3_bind_double(statement, 9, row.duration.seconds);
+    sqlite3_bind_int64(statement, 10, row.duration.lengthTagLied ? 1 : 0);
+    if (id.fingerprint.isEmpty())
+        sqlite3_bind_null(statement, 11);
+    else
+        store.bindBlob(11, id.fingerprint);
+    sqlite3_bind_int64(statement, 12, today);
+}
+
+// Reads the current row of SelectRow; false when a column holds what no row of ours can hold.
+bool readRow(sqlite3_stmt* statement, DurationRow& row) {
+    for (int column = 0; column <= 10; ++column) {
+        const int type = sqlite3_column_type(statement, column);
+        const bool fits = column == 7   ? type == SQLITE_FLOAT
+                          : column == 9 ? type == SQLITE_BLOB || type == SQLITE_NULL
+                                        : type == SQLITE_INTEGER;
+        if (!fits)
+            return false;
+    }
+    FileIdentity& id = row.identity;
+    id.device = static_cast<quint64>(sqlite3_column_int64(statement, 0));
+    id.inode = static_cast<quint64>(sqlite3_column_int64(statement, 1));
+    id.size = sqlite3_column_int64(statement, 2);
+    id.modifiedSeconds = sqlite3_column_int64(statement, 3);
+    id.modifiedNanoseconds = sqlite3_column_int64(statement, 4);
+    id.changedSeconds = sqlite3_column_int64(statement, 5);
+    id.changedNanoseconds = sqlite3_column_int64(statement, 6);
+    row.duration.seconds = sqlite3_column_double(statement, 7);
+    row.duration.lengthTagLied = sqlite3_column_int64(statement, 8) != 0;
+    id.fingerprint = blobOf(statement, 9);
+    row.usedDay = sqlite3_column_int64(statement, 10);
+    return true;
+}
+} // namespace
+
+// One connection to the database file. Short-lived for writes and the tidying; the lookups of a
+// count keep one (DurationReader) but never a transaction between their reads.
+class DurationConnection {
 public:
-    ~Connection() {
+    ~DurationConnection() {
         if (m_db) {
-            if (!sqlite3_get_autocommit(m_db))
-                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            rollback();
             sqlite3_close_v2(m_db);
         }
     }
@@ -142,7 +230,7 @@ public:
     }
 
     // Makes a new, empty database in a file that does not exist yet, mode 0600.
-    bool create(const QByteArray& name) {
+    bool create(const QByteArray& name, qint64 today) {
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0)
             return false;
@@ -150,10 +238,11 @@ public:
         if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
                             nullptr) != SQLITE_OK)
             return false;
-        const QByteArray layout =
-            QByteArrayLiteral("BEGIN; PRAGMA application_id = ") +
-            QByteArray::number(ApplicationId) + QByteArrayLiteral("; PRAGMA user_version = ") +
-            QByteArray::number(LayoutVersion) + "; " + CreateTable + "; COMMIT;";
+        const QByteArray layout = QByteArrayLiteral("BEGIN; PRAGMA application_id = ") +
+                                  QByteArray::number(ApplicationId) +
+                                  QByteArrayLiteral("; PRAGMA user_version = ") +
+                                  QByteArray::number(LayoutVersion) + "; " + CreateDurations +
+                                  "; " + CreateTidying + "; " + tidyingStart(today) + "; COMMIT;";
         // Write-ahead logging, kept in the file: readers and the writer do not block each
         // other, so a copy of the program reading the cache never waits for another's commit.
         // Where the file system cannot have it, the cache works with plain locks.
@@ -170,62 +259,66 @@ public:
     // Runs statements whose rows, if any, are not needed.
     int exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
 
-    // Checks that the file is this program's cache in this layout.
+    void rollback() {
+        if (m_db && !sqlite3_get_autocommit(m_db))
+            exec("ROLLBACK");
+    }
+
+    // Checks, inside a transaction, that the file is this program's cache in this layout.
     DatabaseOutcome checkLayout() {
         qint64 applicationId = 0;
         qint64 version = 0;
-        int code = readInteger(m_db, "PRAGMA application_id", applicationId);
-        if (code == SQLITE_OK)
-            code = readInteger(m_db, "PRAGMA user_version", version);
-        if (code != SQLITE_OK)
+        if (int code = readLayout(applicationId, version); code != SQLITE_OK)
             return outcomeOf(code);
         return applicationId == ApplicationId && version == LayoutVersion
                    ? DatabaseOutcome::Done
                    : DatabaseOutcome::NotOurs;
     }
 
+    // Checks the layout, first bringing a cache of the older layout up to date; rows it held
+    // count as used `today`.
+    DatabaseOutcome useLayout(qint64 today) {
+        for (const char* begin : {"BEGIN", "BEGIN IMMEDIATE"}) {
+            if (int code = exec(begin); code != SQLITE_OK)
+                return outcomeOf(code);
+            qint64 applicationId = 0;
+            qint64 version = 0;
+            if (int code = readLayout(applicationId, version); code != SQLITE_OK)
+                return outcomeOf(code);
+            if (applicationId != ApplicationId ||
+                (version != LayoutVersion && version != OlderLayoutVersion))
+                return DatabaseOutcome::NotOurs;
+            if (version == OlderLayoutVersion && qstrcmp(begin, "BEGIN IMMEDIATE") == 0) {
+                const QByteArray upgrade =
+                    QByteArray(UpgradeFromOlderLayout).replace("%1", QByteArray::number(today)) +
+                    CreateTidying + "; " + tidyingStart(today) +
+                    "; PRAGMA user_version = " + QByteArray::number(LayoutVersion) + ";";
+                if (int code = exec(upgrade.constData()); code != SQLITE_OK)
+                    return outcomeOf(code);
+                version = LayoutVersion;
+            }
+            if (version == LayoutVersion)
+                return outcomeOf(exec("COMMIT"));
+            // The older layout: again, holding the write lock, as another copy may be at it.
+            rollback();
+        }
+        return DatabaseOutcome::NotOurs;
+    }
+
 private:
+    static QByteArray tidyingStart(qint64 today) {
+        return "INSERT INTO tidying VALUES (1, " + QByteArray::number(today) + ", NULL)";
+    }
+
+    int readLayout(qint64& applicationId, qint64& version) {
+        int code = readInteger(m_db, "PRAGMA application_id", applicationId);
+        return code == SQLITE_OK ? readInteger(m_db, "PRAGMA user_version", version) : code;
+    }
+
     sqlite3* m_db = nullptr;
 };
 
-void bindRow(sqlite3_stmt* statement, const QByteArray& path, const DurationRow& row) {
-    const FileIdentity& id = row.identity;
-    sqlite3_bind_blob(statement, 1, path.constData(), static_cast<int>(path.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(id.device));
-    sqlite3_bind_int64(statement, 3, static_cast<sqlite3_int64>(id.inode));
-    sqlite3_bind_int64(statement, 4, id.size);
-    sqlite3_bind_int64(statement, 5, id.modifiedSeconds);
-    sqlite3_bind_int64(statement, 6, id.modifiedNanoseconds);
-    sqlite3_bind_int64(statement, 7, id.changedSeconds);
-    sqlite3_bind_int64(statement, 8, id.changedNanoseconds);
-    // The double itself, bit for bit: a remembered song adds exactly what its measuring added.
-    sqlite3_bind_double(statement, 9, row.duration.seconds);
-    sqlite3_bind_int64(statement, 10, row.duration.lengthTagLied ? 1 : 0);
-}
-
-// Reads the current row; false when a column holds what no row of ours can hold.
-bool readRow(sqlite3_stmt* statement, QByteArray& path, DurationRow& row) {
-    if (sqlite3_column_type(statement, 0) != SQLITE_BLOB ||
-        sqlite3_column_type(statement, 8) != SQLITE_FLOAT)
-        return false;
-    for (int column = 1; column <= 9; ++column)
-        if (column != 8 && sqlite3_column_type(statement, column) != SQLITE_INTEGER)
-            return false;
-    path = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
-                      sqlite3_column_bytes(statement, 0));
-    FileIdentity& id = row.identity;
-    id.device = static_cast<quint64>(sqlite3_column_int64(statement, 1));
-    id.inode = static_cast<quint64>(sqlite3_column_int64(statement, 2));
-    id.size = sqlite3_column_int64(statement, 3);
-    id.modifiedSeconds = sqlite3_column_int64(statement, 4);
-    id.modifiedNanoseconds = sqlite3_column_int64(statement, 5);
-    id.changedSeconds = sqlite3_column_int64(statement, 6);
-    id.changedNanoseconds = sqlite3_column_int64(statement, 7);
-    row.duration.seconds = sqlite3_column_double(statement, 8);
-    row.duration.lengthTagLied = sqlite3_column_int64(statement, 9) != 0;
-    return true;
-}
-
+namespace {
 // The lock that makes replacing the database one act among copies of the program: one copy must
 // not set aside the database another has just made. A file beside the database, held with flock
 // for a bounded time.
@@ -258,79 +351,195 @@ private:
     int m_fd = -1;
     bool m_held = false;
 };
-DatabaseOutcome readRows(Connection& connection, DurationRows& rows) {
-    if (int code = connection.exec("BEGIN"); code != SQLITE_OK)
-        return outcomeOf(code);
-    if (DatabaseOutcome outcome = connection.checkLayout(); outcome != DatabaseOutcome::Done)
-        return outcome;
-    Statement select(connection.db(), SelectRows);
-    if (select.prepared() != SQLITE_OK)
-        return outcomeOf(select.prepared());
-    QByteArray path;
-    DurationRow row;
-    int code;
-    while ((code = sqlite3_step(select.get())) == SQLITE_ROW) {
-        if (!readRow(select.get(), path, row))
-            return DatabaseOutcome::NotOurs;
-        rows.insert(path, row);
-    }
-    if (code != SQLITE_DONE)
-        return outcomeOf(code);
-    return outcomeOf(connection.exec("COMMIT"));
-}
 
-} // namespace
-
-DatabaseOutcome readDurationRows(const QString& databasePath, DurationRows& rows,
-                                 DatabaseFileKey& key) {
-    rows.clear();
-    DatabaseOutcome outcome;
-    {
-        Connection connection;
-        outcome = connection.open(databasePath, key);
-        if (outcome == DatabaseOutcome::Done)
-            outcome = readRows(connection, rows);
-    }
-    if (outcome != DatabaseOutcome::Done)
-        rows.clear();
-    return outcome;
-}
-
-DatabaseOutcome writeDurationChanges(const QString& databasePath, const DurationChanges& changes) {
-    Connection connection;
-    DatabaseFileKey key;
+// Opens the database for a write and begins it, holding the write lock: only into our layout.
+// Without `wait`, a lock another connection holds is not waited for.
+DatabaseOutcome beginWrite(DurationConnection& connection, const QString& databasePath,
+                           DatabaseFileKey& key, bool wait = true) {
     DatabaseOutcome outcome = connection.open(databasePath, key);
     if (outcome != DatabaseOutcome::Done)
         return outcome;
+    if (!wait)
+        sqlite3_busy_timeout(connection.db(), 0);
     if (int code = connection.exec("BEGIN IMMEDIATE"); code != SQLITE_OK)
         return outcomeOf(code);
-    // The file may have been replaced since the count read it: write only into our own layout.
-    if (outcome = connection.checkLayout(); outcome != DatabaseOutcome::Done)
-        return outcome;
+    // The file may have been replaced since the count opened it.
+    return connection.checkLayout();
+}
+} // namespace
 
+qint64 durationDayToday() {
+    return QDateTime::currentSecsSinceEpoch() / 86400;
+}
+
+DurationReader::DurationReader() = default;
+DurationReader::~DurationReader() = default;
+
+DatabaseOutcome DurationReader::open(const QString& databasePath, qint64 today,
+                                     DatabaseFileKey& key) {
+    m_connection = std::make_unique<DurationConnection>();
+    DatabaseOutcome outcome = m_connection->open(databasePath, key);
+    if (outcome == DatabaseOutcome::Done)
+        outcome = m_connection->useLayout(today);
+    if (outcome == DatabaseOutcome::Done) {
+        // A table missing or of another shape shows here, not in the middle of a count.
+        Statement select(m_connection->db(), SelectRow);
+        outcome = outcomeOf(select.prepared());
+    }
+    if (outcome != DatabaseOutcome::Done)
+        m_connection.reset();
+    return outcome;
+}
+
+DatabaseOutcome DurationReader::read(const QList<QByteArray>& paths,
+                                     QList<std::optional<DurationRow>>& rows) {
+    rows = QList<std::optional<DurationRow>>(paths.size());
+    if (!m_connection)
+        return DatabaseOutcome::Failed;
+    DatabaseOutcome outcome = outcomeOf(m_connection->exec("BEGIN"));
+    if (outcome == DatabaseOutcome::Done) {
+        // Prepared for each read: cheap next to a batch of lookups.
+        Statement select(m_connection->db(), SelectRow);
+        outcome = outcomeOf(select.prepared());
+        for (qsizetype i = 0; outcome == DatabaseOutcome::Done && i < paths.size(); ++i) {
+            select.bindBlob(1, paths.at(i));
+            const int code = sqlite3_step(select.get());
+            if (code == SQLITE_ROW) {
+                DurationRow row;
+                if (readRow(select.get(), row))
+                    rows[i] = row;
+                else
+                    outcome = DatabaseOutcome::NotOurs;
+            } else if (code != SQLITE_DONE) {
+                outcome = outcomeOf(code);
+            }
+            sqlite3_reset(select.get());
+        }
+    }
+    if (outcome == DatabaseOutcome::Done)
+        outcome = outcomeOf(m_connection->exec("COMMIT"));
+    m_connection->rollback();
+    if (outcome != DatabaseOutcome::Done)
+        rows = QList<std::optional<DurationRow>>(paths.size());
+    return outcome;
+}
+
+DatabaseOutcome DurationReader::count(qint64& rows) {
+    rows = 0;
+    if (!m_connection)
+        return DatabaseOutcome::Failed;
+    return outcomeOf(readInteger(m_connection->db(), "SELECT count(*) FROM durations", rows));
+}
+
+DatabaseOutcome writeDurationChanges(const QString& databasePath, const DurationChanges& changes,
+                                     qint64 today) {
+    DurationConnection connection;
+    DatabaseFileKey key;
+    if (DatabaseOutcome outcome = beginWrite(connection, databasePath, key);
+        outcome != DatabaseOutcome::Done)
+        return outcome;
     Statement store(connection.db(), StoreRow);
     Statement drop(connection.db(), DropRow);
-    if (store.prepared() != SQLITE_OK)
-        return outcomeOf(store.prepared());
-    if (drop.prepared() != SQLITE_OK)
-        return outcomeOf(drop.prepared());
+    Statement use(connection.db(), UseRow);
+    for (const Statement* statement : {&store, &drop, &use})
+        if (statement->prepared() != SQLITE_OK)
+            return outcomeOf(statement->prepared());
     for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
-        sqlite3_stmt* statement = change.value() ? store.get() : drop.get();
-        if (change.value())
-            bindRow(statement, change.key(), *change.value());
-        else
-            sqlite3_bind_blob(statement, 1, change.key().constData(),
-                              static_cast<int>(change.key().size()), SQLITE_STATIC);
-        const int code = sqlite3_step(statement);
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-        if (code != SQLITE_DONE)
+        int code = SQLITE_OK;
+        switch (change->kind) {
+        case DurationChange::Kind::Store:
+            bindRow(store, change.key(), change->row, today);
+            code = store.run();
+            break;
+        case DurationChange::Kind::Drop:
+            drop.bindBlob(1, change.key());
+            code = drop.run();
+            break;
+        case DurationChange::Kind::Use:
+            use.bindBlob(1, change.key());
+            sqlite3_bind_int64(use.get(), 2, today);
+            code = use.run();
+            break;
+        }
+        if (code != SQLITE_OK)
             return outcomeOf(code);
     }
     return outcomeOf(connection.exec("COMMIT"));
 }
 
-bool replaceDatabase(const QString& databasePath, const DatabaseFileKey& key) {
+DatabaseOutcome tidyDurationRows(const QString& databasePath, qint64 today, int rowBudget,
+                                 bool& finished, DatabaseFileKey& key) {
+    finished = false;
+    DurationConnection connection;
+    if (DatabaseOutcome outcome = beginWrite(connection, databasePath, key, false);
+        outcome != DatabaseOutcome::Done)
+        return outcome;
+
+    qint64 sweptDay = 0;
+    std::optional<QByteArray> resumeAfter;
+    {
+        Statement tidying(connection.db(), SelectTidying);
+        if (tidying.prepared() != SQLITE_OK)
+            return outcomeOf(tidying.prepared());
+        const int code = sqlite3_step(tidying.get());
+        if (code == SQLITE_ROW) {
+            sweptDay = sqlite3_column_int64(tidying.get(), 0);
+            if (sqlite3_column_type(tidying.get(), 1) == SQLITE_BLOB)
+                resumeAfter = blobOf(tidying.get(), 1);
+        } else if (code != SQLITE_DONE) {
+            return outcomeOf(code);
+        }
+    }
+    if (!resumeAfter && sweptDay > today - DurationTidyEveryDays) {
+        finished = true;
+        return outcomeOf(connection.exec("COMMIT"));
+    }
+
+    // A row's day of use may lag its last use by up to DurationUseRefreshDays.
+    const qint64 forgetBefore = today - DurationForgetAfterDays - DurationUseRefreshDays;
+    QList<QByteArray> expired;
+    QByteArray last;
+    int walked = 0;
+    {
+        Statement walk(connection.db(), resumeAfter ? WalkOnFrom : WalkFromStart);
+        if (walk.prepared() != SQLITE_OK)
+            return outcomeOf(walk.prepared());
+        int index = 1;
+        if (resumeAfter)
+            walk.bindBlob(index++, *resumeAfter);
+        sqlite3_bind_int(walk.get(), index, rowBudget);
+        int code;
+        while ((code = sqlite3_step(walk.get())) == SQLITE_ROW) {
+            ++walked;
+            last = blobOf(walk.get(), 0);
+            if (sqlite3_column_int64(walk.get(), 1) < forgetBefore)
+                expired.append(last);
+        }
+        if (code != SQLITE_DONE)
+            return outcomeOf(code);
+    }
+    Statement drop(connection.db(), DropRow);
+    Statement store(connection.db(), StoreTidying);
+    for (const Statement* statement : {&drop, &store})
+        if (statement->prepared() != SQLITE_OK)
+            return outcomeOf(statement->prepared());
+    for (const QByteArray& path : expired) {
+        drop.bindBlob(1, path);
+        if (int code = drop.run(); code != SQLITE_OK)
+            return outcomeOf(code);
+    }
+    finished = walked < rowBudget;
+    sqlite3_bind_int64(store.get(), 1, finished ? today : sweptDay);
+    if (finished)
+        sqlite3_bind_null(store.get(), 2);
+    else
+        store.bindBlob(2, last);
+    if (int code = store.run(); code != SQLITE_OK)
+        return outcomeOf(code);
+    return outcomeOf(connection.exec("COMMIT"));
+}
+
+bool replaceDatabase(const QString& databasePath, const DatabaseFileKey& key, qint64 today) {
     DatabaseLock lock(databasePath);
     if (!lock.held())
         return false;
@@ -359,8 +568,8 @@ bool replaceDatabase(const QString& databasePath, const DatabaseFileKey& key) {
         ::unlink((fresh + suffix).constData());
     bool made;
     {
-        Connection connection;
-        made = connection.create(fresh);
+        DurationConnection connection;
+        made = connection.create(fresh, today);
     }
     for (const char* suffix : {"-wal", "-shm", "-journal"})
         ::unlink((fresh + suffix).constData());

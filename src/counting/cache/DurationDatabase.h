@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace sundrask {
@@ -16,16 +18,25 @@ struct RememberedDuration {
     bool lengthTagLied = false; // its length tag disagreed with its audio
 };
 
-// One row of the duration cache: the file as it was when it was measured, and the result.
+// One row of the duration cache: the file as it was when it was measured, the result, and the
+// day (days since 1970-01-01, UTC) the row was last used, within a month (DurationUseRefreshDays).
 struct DurationRow {
     FileIdentity identity;
     RememberedDuration duration;
+    qint64 usedDay = 0;
 };
 
-// Rows keyed by the song's path in file-system bytes (QFile::encodeName).
-using DurationRows = QHash<QByteArray, DurationRow>;
-// Changes to write: a row to store, or none for a row to drop.
-using DurationChanges = QHash<QByteArray, std::optional<DurationRow>>;
+// A change to write, for one path (in file-system bytes, QFile::encodeName).
+struct DurationChange {
+    enum class Kind {
+        Store, // the song was measured: its row, used today
+        Drop,  // the song is gone
+        Use,   // the row served a count today
+    };
+    Kind kind = Kind::Store;
+    DurationRow row; // for Store
+};
+using DurationChanges = QHash<QByteArray, DurationChange>;
 
 enum class DatabaseOutcome {
     Done,
@@ -46,18 +57,57 @@ struct DatabaseFileKey {
 // How long a statement waits for another copy of the program to finish its transaction before
 // the cache gives up for this count: short, as the window waits with it.
 constexpr int DatabaseBusyMilliseconds = 1000;
+// A row's day of use is written again only when it is older than this, so a count of songs it
+// remembers writes nothing on most days.
+constexpr qint64 DurationUseRefreshDays = 30;
+// Rows not used for this long are removed by the tidying.
+constexpr qint64 DurationForgetAfterDays = 180;
+// The tidying walks the whole table once in so many days.
+constexpr qint64 DurationTidyEveryDays = 7;
 
-// Reads every row of the database in one transaction. `key` receives where the file was found.
-DatabaseOutcome readDurationRows(const QString& databasePath, DurationRows& rows,
-                                 DatabaseFileKey& key);
+// Today, as a day number for the rows.
+qint64 durationDayToday();
 
-// Writes the changes in one transaction: all or nothing.
-DatabaseOutcome writeDurationChanges(const QString& databasePath, const DurationChanges& changes);
+class DurationConnection;
+
+// One connection for the lookups of one count: the layout is checked (and an older one
+// brought up to date) when it opens; each read is one short transaction of its own, so the
+// count can let window events run between reads without holding the database.
+class DurationReader {
+public:
+    DurationReader();
+    ~DurationReader();
+    DurationReader(const DurationReader&) = delete;
+    DurationReader& operator=(const DurationReader&) = delete;
+
+    // `key` receives where the file was found. `today` dates the rows of an older layout.
+    DatabaseOutcome open(const QString& databasePath, qint64 today, DatabaseFileKey& key);
+
+    // The rows of these paths, one for each (none where there is no row), in one transaction.
+    DatabaseOutcome read(const QList<QByteArray>& paths, QList<std::optional<DurationRow>>& rows);
+
+    // How many rows there are (reads the whole table: tests and benchmarks).
+    DatabaseOutcome count(qint64& rows);
+
+private:
+    std::unique_ptr<DurationConnection> m_connection;
+};
+
+// Writes the changes in one transaction, all or nothing; stored and used rows are dated `today`.
+DatabaseOutcome writeDurationChanges(const QString& databasePath, const DurationChanges& changes,
+                                     qint64 today);
+
+// One step of the tidying that removes rows not used for DurationForgetAfterDays: looks at up to
+// `rowBudget` rows in path order from where the last step stopped, in one short transaction.
+// `finished` is set once the walk has reached the end (or had nothing to do this week). Never
+// waits for a lock: Busy at once. `key` receives where the file was found.
+DatabaseOutcome tidyDurationRows(const QString& databasePath, qint64 today, int rowBudget,
+                                 bool& finished, DatabaseFileKey& key);
 
 // Puts a new, empty database in place of the one found wanting (`key`), which is moved to
 // "<path>.set-aside" (replacing an older one) without its journal files, or in place of none
 // (`key` not known). When another copy of the program has already put a different file there,
 // leaves that one. False when it cannot be done.
-bool replaceDatabase(const QString& databasePath, const DatabaseFileKey& key);
+bool replaceDatabase(const QString& databasePath, const DatabaseFileKey& key, qint64 today);
 
 } // namespace sundrask

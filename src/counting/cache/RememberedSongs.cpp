@@ -16,21 +16,29 @@ RememberedSongs lookUpRememberedSongs(DurationCache& cache, const QStringList& s
     remembered.identities.resize(songCount);
     remembered.lengthTagLied.resize(songCount);
     remembered.lengthTagInDoubt.resize(songCount);
-    // A stat a song: tens of thousands take a noticeable fraction of a second.
+    // A batch: one short read of the database, and a stat a song (and, on a file system without
+    // status-change times, a few blocks read): a fraction of the time between two yields.
+    constexpr qsizetype BatchSongs = 64;
     PeriodicYield yield;
-    for (qsizetype i = 0; i < songCount; ++i) {
+    QStringList paths;
+    for (qsizetype first = 0; first < songCount; first += BatchSongs) {
         yield.yieldWhenDue();
-        const QString path = absoluteSongPath(songs.at(i));
-        const DurationCache::Lookup found = cache.lookup(path);
-        remembered.identities[i] = found.identity;
-        if (found.remembered) {
-            results.setMeasured(i + 1, found.remembered->seconds);
-            remembered.lengthTagLied[i] = found.remembered->lengthTagLied;
-            continue;
+        paths.clear();
+        for (qsizetype i = first; i < qMin(songCount, first + BatchSongs); ++i)
+            paths.append(absoluteSongPath(songs.at(i)));
+        const QList<DurationCache::Lookup> found = cache.lookUp(paths);
+        for (qsizetype k = 0; k < found.size(); ++k) {
+            const qsizetype i = first + k;
+            remembered.identities[i] = found.at(k).identity;
+            if (found.at(k).remembered) {
+                results.setMeasured(i + 1, found.at(k).remembered->seconds);
+                remembered.lengthTagLied[i] = found.at(k).remembered->lengthTagLied;
+                continue;
+            }
+            if (!found.at(k).identity)
+                cache.forget(paths.at(k));
+            remembered.toMeasure.append(i + 1);
         }
-        if (!found.identity)
-            cache.forget(path);
-        remembered.toMeasure.append(i + 1);
     }
     return remembered;
 }

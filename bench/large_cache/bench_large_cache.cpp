@@ -1,0 +1,242 @@
+// Times "Start Counting" with a duration cache that holds a million rows: a count of one new
+// song with an empty cache and with the large one, and a count of 50,000 unchanged songs whose
+// rows are among the million (nothing goes to SoX). Each count runs in a process of its own,
+// which reports its time from the click to the "Done." box and its peak memory. Then times the
+// tidying's walk over the whole table: its longest step is what it can cost a window event.
+//
+//   bench_large_cache [rounds=3] [rows=1000000] [songs=50000]
+//
+// Each figure is the best of the rounds; the rounds of the different counts alternate.
+#include "base/MainWindowState.h"
+#include "counting/CountCommand.h"
+#include "counting/cache/DurationCache.h"
+#include "counting/cache/DurationDatabase.h"
+#include "support/BenchPlatform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace sundrask;
+
+namespace {
+void fail(const QString& what) {
+    std::fprintf(stderr, "bench_large_cache: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+// Notes when the "Done." box is asked for.
+class TimedPlatform : public BenchPlatform {
+public:
+    QElapsedTimer clock;
+    double doneSeconds = 0;
+
+    MessageAnswer showMessage(const MessageRequest& request) override {
+        if (request.text.startsWith(QStringLiteral("Done.")))
+            doneSeconds = clock.nsecsElapsed() / 1e9;
+        return BenchPlatform::showMessage(request);
+    }
+};
+
+// The child: counts the songs listed in a file, one a line, and prints its time and peak memory.
+int countInThisProcess(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    QFile list(QString::fromLocal8Bit(argv[2]));
+    if (!list.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("no list of songs"));
+    const QStringList songs = QString::fromUtf8(list.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    TimedPlatform platform;
+    MainWindowState state;
+    state.resolved.append(songs);
+    CountCommand command(state, platform);
+    platform.clock.start();
+    command.PushButton1_Click();
+    if (platform.texts != QStringList{QStringLiteral("Done.")})
+        fail(QStringLiteral("the count reported: ") + platform.texts.join(u'|').left(300));
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.6f %ld %s\n", platform.doneSeconds, usage.ru_maxrss,
+                qPrintable(state.totalText().section(u'\n', 1, 1)));
+    return 0;
+}
+
+struct Count {
+    double seconds = 0;
+    long peakKilobytes = 0;
+    QString clock;
+};
+
+Count countInAChild(const QString& cacheHome, const QString& listFile) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--count"), listFile});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        fail(QStringLiteral("the count failed: ") + child.readAllStandardError());
+    const QStringList parts =
+        QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(u' ');
+    if (parts.size() != 3)
+        fail(QStringLiteral("the count said nothing"));
+    return {parts[0].toDouble(), parts[1].toLong(), parts[2]};
+}
+
+void writeList(const QString& path, const QStringList& songs) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(songs.join(u'\n').toUtf8()) < 0)
+        fail(QStringLiteral("could not write a list"));
+}
+
+void makeSong(const QString& path) {
+    if (QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "8000", "-c", "1", path, "synth",
+                                                  "0.25", "sine", "440"}) != 0)
+        fail(QStringLiteral("sox could not make a song"));
+}
+
+// Copies of one song in folders of a hundred.
+QStringList makeSongs(const QString& root, const QString& first, int count) {
+    QStringList songs;
+    for (int i = 0; i < count; ++i) {
+        const QString folder = root + QStringLiteral("/Album %1").arg(i / 100, 4, 10, QChar(u'0'));
+        if (i % 100 == 0 && !QDir().mkpath(folder))
+            fail(QStringLiteral("could not make a folder"));
+        const QString song = folder + QStringLiteral("/%1 - A song title.mp3").arg(i % 100, 2);
+        if (!QFile::copy(first, song))
+            fail(QStringLiteral("could not copy a song"));
+        songs << song;
+    }
+    return songs;
+}
+
+// A cache of `rows` rows: the songs' own, as a count measuring them would leave them, and
+// rows of songs elsewhere with paths of a usual length.
+void fillCache(const QString& database, const QStringList& songs, int rows) {
+    DurationCache cache = DurationCache::openFile(database);
+    if (!cache.isEnabled())
+        fail(QStringLiteral("the cache could not be made"));
+    const QList<DurationCache::Lookup> found = cache.lookUp(songs);
+    for (qsizetype i = 0; i < songs.size(); ++i) {
+        if (!found.at(i).identity)
+            fail(QStringLiteral("a song has no identity"));
+        cache.remember(songs.at(i), *found.at(i).identity, 0.25, false);
+    }
+    FileIdentity elsewhere;
+    for (int i = 0; i < rows - songs.size(); ++i) {
+        elsewhere.inode = static_cast<quint64>(i) + 1;
+        cache.remember(QStringLiteral("/home/someone/Music/Artist %1/Album of the year %2/"
+                                      "%3 - A song with a title of usual length.mp3")
+                           .arg(i / 120, 5, 10, QChar(u'0'))
+                           .arg(i / 12, 6, 10, QChar(u'0'))
+                           .arg(i % 12),
+                       elsewhere, 180.0 + i % 97, false);
+    }
+    if (!cache.commit())
+        fail(QStringLiteral("the cache could not be written"));
+}
+
+qint64 sizeOnDisk(const QString& database) {
+    qint64 size = 0;
+    for (const char* suffix : {"", "-wal", "-shm"})
+        size += QFileInfo(database + QLatin1String(suffix)).size();
+    return size;
+}
+
+void report(const char* what, const QList<Count>& counts) {
+    const Count best =
+        *std::min_element(counts.cbegin(), counts.cend(),
+                          [](const Count& a, const Count& b) { return a.seconds < b.seconds; });
+    long peak = 0;
+    for (const Count& count : counts)
+        peak = std::max(peak, count.peakKilobytes);
+    std::printf("  %-40s %8.1f ms  peak %6.1f MB  (%s)\n", what, best.seconds * 1000, peak / 1024.0,
+                qPrintable(best.clock));
+}
+
+// Walks the whole table as the tidying does, a day when every row is too old: the longest step.
+void timeTidying(const QString& database) {
+    const qint64 farFuture = durationDayToday() + 10 * DurationForgetAfterDays;
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer step;
+    double longest = 0;
+    int steps = 0;
+    bool finished = false;
+    DatabaseFileKey key;
+    while (!finished) {
+        step.start();
+        if (tidyDurationRows(database, farFuture, 2000, finished, key) != DatabaseOutcome::Done)
+            fail(QStringLiteral("a tidying step failed"));
+        longest = std::max(longest, step.nsecsElapsed() / 1e6);
+        ++steps;
+    }
+    std::printf("  tidying, every row too old: %d steps, longest %.1f ms, %.1f s in all, "
+                "%.0f rows left\n",
+                steps, longest, total.nsecsElapsed() / 1e9,
+                double(DurationCache::openFile(database).rememberedCount()));
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc == 3 && qstrcmp(argv[1], "--count") == 0)
+        return countInThisProcess(argc, argv);
+    QCoreApplication application(argc, argv);
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+    const int rows = argc > 2 ? std::atoi(argv[2]) : 1000000;
+    const int songCount = argc > 3 ? std::atoi(argv[3]) : 50000;
+
+    QTemporaryDir work;
+    if (!work.isValid())
+        fail(QStringLiteral("no temporary folder"));
+    qputenv("TEMP", QFile::encodeName(work.path()));
+    const QString first = work.filePath(QStringLiteral("first.mp3"));
+    makeSong(first);
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList songs = makeSongs(work.filePath(QStringLiteral("music")), first, songCount);
+    writeList(work.filePath(QStringLiteral("songs.txt")), songs);
+    std::printf("%d songs made in %.1f s\n", songCount, clock.nsecsElapsed() / 1e9);
+
+    const QString largeHome = work.filePath(QStringLiteral("large cache"));
+    const QString database = largeHome + QStringLiteral("/sundrask/durations.sqlite");
+    if (!QDir().mkpath(largeHome + QStringLiteral("/sundrask")))
+        fail(QStringLiteral("could not make the cache folder"));
+    clock.restart();
+    fillCache(database, songs, rows);
+    std::printf("cache of %d rows made in %.1f s: %.1f MB\n", rows, clock.nsecsElapsed() / 1e9,
+                sizeOnDisk(database) / 1e6);
+
+    QList<Count> emptyOne, largeOne, largeAll;
+    for (int round = 0; round < rounds; ++round) {
+        // A new song each time, so the large cache does not remember it from the round before.
+        const QString one = work.filePath(QStringLiteral("one-%1.mp3").arg(round));
+        makeSong(one);
+        const QString oneList = work.filePath(QStringLiteral("one-%1.txt").arg(round));
+        writeList(oneList, {one});
+        QTemporaryDir emptyHome;
+        emptyOne << countInAChild(emptyHome.path(), oneList);
+        const QString again = work.filePath(QStringLiteral("again-%1.mp3").arg(round));
+        if (!QFile::copy(one, again))
+            fail(QStringLiteral("could not copy a song"));
+        const QString againList = work.filePath(QStringLiteral("again-%1.txt").arg(round));
+        writeList(againList, {again});
+        largeOne << countInAChild(largeHome, againList);
+        largeAll << countInAChild(largeHome, work.filePath(QStringLiteral("songs.txt")));
+    }
+    std::printf("best of %d:\n", rounds);
+    report("one new song, empty cache", emptyOne);
+    report(qPrintable(QStringLiteral("one new song, %1 rows").arg(rows)), largeOne);
+    report(qPrintable(QStringLiteral("%1 unchanged songs, %2 rows").arg(songCount).arg(rows)),
+           largeAll);
+    timeTidying(database);
+    return 0;
+}
