@@ -11,7 +11,7 @@
 #include "counting/CountCommand.h"
 #include "counting/cache/DurationCache.h"
 #include "counting/cache/DurationDatabase.h"
-#include "support/BenchPlatform.h"
+#include "support/TimedPlatform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,19 +35,6 @@ void fail(const QString& what) {
     std::exit(1);
 }
 
-// Notes when the "Done." box is asked for.
-class TimedPlatform : public BenchPlatform {
-public:
-    QElapsedTimer clock;
-    double doneSeconds = 0;
-
-    MessageAnswer showMessage(const MessageRequest& request) override {
-        if (request.text.startsWith(QStringLiteral("Done.")))
-            doneSeconds = clock.nsecsElapsed() / 1e9;
-        return BenchPlatform::showMessage(request);
-    }
-};
-
 // The child: counts the songs listed in a file, one a line, and prints its time and peak memory.
 int countInThisProcess(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
@@ -60,7 +47,7 @@ int countInThisProcess(int argc, char* argv[]) {
     state.resolved.append(songs);
     CountCommand command(state, platform);
     platform.clock.start();
-    command.PushButton1_Click();
+    command.start();
     if (platform.texts != QStringList{QStringLiteral("Done.")})
         fail(QStringLiteral("the count reported: ") + platform.texts.join(u'|').left(300));
     struct rusage usage {};

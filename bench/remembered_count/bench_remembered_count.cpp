@@ -7,7 +7,7 @@
 //   bench_remembered_count [rounds=2] [songs...]        (default 5000 50000)
 #include "base/MainWindowState.h"
 #include "counting/CountCommand.h"
-#include "support/BenchPlatform.h"
+#include "support/TimedPlatform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,19 +28,6 @@ void fail(const QString& what) {
     std::fprintf(stderr, "bench_remembered_count: %s\n", qPrintable(what));
     std::exit(1);
 }
-
-// Notes when the "Done." box is asked for.
-class TimedPlatform : public BenchPlatform {
-public:
-    QElapsedTimer clock;
-    double doneSeconds = 0;
-
-    MessageAnswer showMessage(const MessageRequest& request) override {
-        if (request.text.startsWith(QStringLiteral("Done.")))
-            doneSeconds = clock.nsecsElapsed() / 1e9;
-        return BenchPlatform::showMessage(request);
-    }
-};
 
 // One tiny song made by SoX, copied under new names into folders of a hundred.
 QStringList makeSongs(const QString& root, int count) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -444,19 +445,23 @@ DatabaseOutcome writeDurationChanges(const QString& databasePath, const Duration
     for (const Statement* statement : {&store, &drop, &use})
         if (statement->prepared() != SQLITE_OK)
             return outcomeOf(statement->prepared());
-    for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+    // In the table's order: each page is then visited once, however large the table.
+    QList<QByteArray> paths = changes.keys();
+    std::sort(paths.begin(), paths.end());
+    for (const QByteArray& path : paths) {
+        const DurationChange& change = *changes.constFind(path);
         int code = SQLITE_OK;
-        switch (change->kind) {
+        switch (change.kind) {
         case DurationChange::Kind::Store:
-            bindRow(store, change.key(), change->row, today);
+            bindRow(store, path, change.row, today);
             code = store.run();
             break;
         case DurationChange::Kind::Drop:
-            drop.bindBlob(1, change.key());
+            drop.bindBlob(1, path);
             code = drop.run();
             break;
         case DurationChange::Kind::Use:
-            use.bindBlob(1, change.key());
+            use.bindBlob(1, path);
             sqlite3_bind_int64(use.get(), 2, today);
             code = use.run();
             break;
