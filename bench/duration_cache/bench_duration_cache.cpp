@@ -1,7 +1,7 @@
 // Times the duration cache for generated songs (small files: only their identity matters):
-// open (which reads every row) and the lookup of every song, with nothing changed and with 1 %
-// of the songs changed, and the commit of every song's row into an empty cache and of the 1 %.
-// Reports the size of the cache file.
+// open and the lookup of every song (in batches of 64, as a count looks them up), with nothing
+// changed and with 1 % of the songs changed, and the commit of every song's row into an empty cache
+// and of the 1 %. Reports the size of the cache file.
 //
 //   bench_duration_cache [songs...]        (default 5000 50000)
 //
@@ -60,6 +60,14 @@ qint64 sizeOnDisk(const QString& database) {
     return size;
 }
 
+// Every song looked up as a count does: a batch at a time.
+QList<DurationCache::Lookup> lookUpAll(DurationCache& cache, const QStringList& songs) {
+    QList<DurationCache::Lookup> found;
+    for (qsizetype first = 0; first < songs.size(); first += 64)
+        found += cache.lookUp(songs.mid(first, 64));
+    return found;
+}
+
 void measure(int count) {
     QTemporaryDir folder;
     if (!folder.isValid())
@@ -80,8 +88,9 @@ void measure(int count) {
             DurationCache cache = DurationCache::openFile(database);
             if (!cache.isEnabled())
                 fail("the cache could not be opened");
+            const QList<DurationCache::Lookup> found = lookUpAll(cache, songs);
             for (int i = 0; i < count; ++i) {
-                const DurationCache::Lookup lookup = cache.lookup(songs[i]);
+                const DurationCache::Lookup& lookup = found[i];
                 if (!lookup.identity || lookup.remembered)
                     fail("a first lookup found something");
                 cache.remember(songs[i], *lookup.identity, figureOf(i), i % 100 == 0);
@@ -100,8 +109,9 @@ void measure(int count) {
             open = std::min(open, milliseconds(clock));
             clock.restart();
             double total = 0, expected = 0;
+            const QList<DurationCache::Lookup> found = lookUpAll(cache, songs);
             for (int i = 0; i < count; ++i) {
-                const DurationCache::Lookup lookup = cache.lookup(songs[i]);
+                const DurationCache::Lookup& lookup = found[i];
                 if (!lookup.remembered)
                     fail("an unchanged song was not found");
                 total += lookup.remembered->seconds;
@@ -122,8 +132,9 @@ void measure(int count) {
             clock.restart();
             DurationCache cache = DurationCache::openFile(database);
             int misses = 0;
+            const QList<DurationCache::Lookup> found = lookUpAll(cache, songs);
             for (int i = 0; i < count; ++i) {
-                const DurationCache::Lookup lookup = cache.lookup(songs[i]);
+                const DurationCache::Lookup& lookup = found[i];
                 if (!lookup.remembered) {
                     ++misses;
                     cache.remember(songs[i], *lookup.identity, figureOf(i), false);
@@ -139,7 +150,7 @@ void measure(int count) {
         }
     }
     std::printf("  commit of %d new rows:              %8.1f ms\n", count, firstCommit);
-    std::printf("  open (reads every row):              %8.1f ms\n", open);
+    std::printf("  open:                                %8.1f ms\n", open);
     std::printf("  lookup of %d unchanged songs:       %8.1f ms  (open + lookups %.1f ms)\n", count,
                 lookups, open + lookups);
     std::printf("  open + lookups, 1 %% changed:          %8.1f ms\n", changedLookups);

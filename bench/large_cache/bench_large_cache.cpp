@@ -6,7 +6,8 @@
 //
 //   bench_large_cache [rounds=3] [rows=1000000] [songs=50000]
 //
-// Each figure is the best of the rounds; the rounds of the different counts alternate.
+// Each figure is the best of the rounds (with that round's CPU time of the whole process, which
+// a loaded machine does not inflate); the rounds of the different counts alternate.
 #include "base/MainWindowState.h"
 #include "counting/CountCommand.h"
 #include "counting/cache/DurationCache.h"
@@ -50,15 +51,25 @@ int countInThisProcess(int argc, char* argv[]) {
     command.start();
     if (platform.texts != QStringList{QStringLiteral("Done.")})
         fail(QStringLiteral("the count reported: ") + platform.texts.join(u'|').left(300));
+    // The process's own peak: ru_maxrss would keep the parent's from before the exec.
+    long peakKilobytes = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peakKilobytes = line.mid(6).trimmed().split(' ').constFirst().toLong();
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.6f %ld %s\n", platform.doneSeconds, usage.ru_maxrss,
+    const double cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::printf("%.6f %.6f %ld %s\n", platform.doneSeconds, cpuSeconds, peakKilobytes,
                 qPrintable(state.totalText().section(u'\n', 1, 1)));
     return 0;
 }
 
 struct Count {
     double seconds = 0;
+    double cpuSeconds = 0; // of the whole process, start-up included
     long peakKilobytes = 0;
     QString clock;
 };
@@ -73,9 +84,9 @@ Count countInAChild(const QString& cacheHome, const QString& listFile) {
         fail(QStringLiteral("the count failed: ") + child.readAllStandardError());
     const QStringList parts =
         QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(u' ');
-    if (parts.size() != 3)
+    if (parts.size() != 4)
         fail(QStringLiteral("the count said nothing"));
-    return {parts[0].toDouble(), parts[1].toLong(), parts[2]};
+    return {parts[0].toDouble(), parts[1].toDouble(), parts[2].toLong(), parts[3]};
 }
 
 void writeList(const QString& path, const QStringList& songs) {
@@ -145,8 +156,8 @@ void report(const char* what, const QList<Count>& counts) {
     long peak = 0;
     for (const Count& count : counts)
         peak = std::max(peak, count.peakKilobytes);
-    std::printf("  %-40s %8.1f ms  peak %6.1f MB  (%s)\n", what, best.seconds * 1000, peak / 1024.0,
-                qPrintable(best.clock));
+    std::printf("  %-36s %8.1f ms  (process CPU %6.1f ms)  peak %6.1f MB  (%s)\n", what,
+                best.seconds * 1000, best.cpuSeconds * 1000, peak / 1024.0, qPrintable(best.clock));
 }
 
 // Walks the whole table as the tidying does, a day when every row is too old: the longest step.

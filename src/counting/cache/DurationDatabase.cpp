@@ -187,10 +187,18 @@ bool readRow(sqlite3_stmt* statement, DurationRow& row) {
 class DurationConnection {
 public:
     ~DurationConnection() {
+        m_select.reset();
         if (m_db) {
             rollback();
             sqlite3_close_v2(m_db);
         }
+    }
+
+    // The lookup of one row by its path, prepared once for the connection's life.
+    Statement& select() {
+        if (!m_select)
+            m_select = std::make_unique<Statement>(m_db, SelectRow);
+        return *m_select;
     }
 
     // Opens the database file; `key` says where it was found. Missing when there is none.
@@ -307,6 +315,8 @@ public:
     }
 
 private:
+    std::unique_ptr<Statement> m_select;
+
     static QByteArray tidyingStart(qint64 today) {
         return "INSERT INTO tidying VALUES (1, " + QByteArray::number(today) + ", NULL)";
     }
@@ -384,8 +394,7 @@ DatabaseOutcome DurationReader::open(const QString& databasePath, qint64 today,
         outcome = m_connection->useLayout(today);
     if (outcome == DatabaseOutcome::Done) {
         // A table missing or of another shape shows here, not in the middle of a count.
-        Statement select(m_connection->db(), SelectRow);
-        outcome = outcomeOf(select.prepared());
+        outcome = outcomeOf(m_connection->select().prepared());
     }
     if (outcome != DatabaseOutcome::Done)
         m_connection.reset();
@@ -399,8 +408,7 @@ DatabaseOutcome DurationReader::read(const QList<QByteArray>& paths,
         return DatabaseOutcome::Failed;
     DatabaseOutcome outcome = outcomeOf(m_connection->exec("BEGIN"));
     if (outcome == DatabaseOutcome::Done) {
-        // Prepared for each read: cheap next to a batch of lookups.
-        Statement select(m_connection->db(), SelectRow);
+        Statement& select = m_connection->select();
         outcome = outcomeOf(select.prepared());
         for (qsizetype i = 0; outcome == DatabaseOutcome::Done && i < paths.size(); ++i) {
             select.bindBlob(1, paths.at(i));
@@ -505,6 +513,8 @@ DatabaseOutcome tidyDurationRows(const QString& databasePath, qint64 today, int 
     QList<QByteArray> expired;
     QByteArray last;
     int walked = 0;
+    // Removing a row costs far more than looking at one: a step removes a tenth as many.
+    const int removals = qMax(1, rowBudget / 10);
     {
         Statement walk(connection.db(), resumeAfter ? WalkOnFrom : WalkFromStart);
         if (walk.prepared() != SQLITE_OK)
@@ -513,14 +523,14 @@ DatabaseOutcome tidyDurationRows(const QString& databasePath, qint64 today, int 
         if (resumeAfter)
             walk.bindBlob(index++, *resumeAfter);
         sqlite3_bind_int(walk.get(), index, rowBudget);
-        int code;
-        while ((code = sqlite3_step(walk.get())) == SQLITE_ROW) {
+        int code = SQLITE_DONE;
+        while (expired.size() < removals && (code = sqlite3_step(walk.get())) == SQLITE_ROW) {
             ++walked;
             last = blobOf(walk.get(), 0);
             if (sqlite3_column_int64(walk.get(), 1) < forgetBefore)
                 expired.append(last);
         }
-        if (code != SQLITE_DONE)
+        if (expired.size() < removals && code != SQLITE_DONE)
             return outcomeOf(code);
     }
     Statement drop(connection.db(), DropRow);
@@ -533,7 +543,8 @@ DatabaseOutcome tidyDurationRows(const QString& databasePath, qint64 today, int 
         if (int code = drop.run(); code != SQLITE_OK)
             return outcomeOf(code);
     }
-    finished = walked < rowBudget;
+    // The query's limit was not reached, nor was the walk cut short: the table has no more.
+    finished = walked < rowBudget && expired.size() < removals;
     sqlite3_bind_int64(store.get(), 1, finished ? today : sweptDay);
     if (finished)
         sqlite3_bind_null(store.get(), 2);

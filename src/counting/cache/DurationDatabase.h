@@ -98,9 +98,10 @@ DatabaseOutcome writeDurationChanges(const QString& databasePath, const Duration
                                      qint64 today);
 
 // One step of the tidying that removes rows not used for DurationForgetAfterDays: looks at up to
-// `rowBudget` rows in path order from where the last step stopped, in one short transaction.
-// `finished` is set once the walk has reached the end (or had nothing to do this week). Never
-// waits for a lock: Busy at once. `key` receives where the file was found.
+// `rowBudget` rows in path order from where the last step stopped, removing at most a tenth as
+// many, in one short transaction. `finished` is set once the walk has reached the end (or had
+// nothing to do this week). Never waits for a lock: Busy at once. `key` receives where the file
+// was found.
 DatabaseOutcome tidyDurationRows(const QString& databasePath, qint64 today, int rowBudget,
                                  bool& finished, DatabaseFileKey& key);
 
