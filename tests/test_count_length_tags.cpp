@@ -164,10 +164,11 @@ private slots:
         QVERIFY2(platform.errorBoxes().isEmpty(), qPrintable(platform.messages.value(0).text));
         QCOMPARE(state.totalText(), resultText(songs.size(), total));
         QCOMPARE(platform.plainMessageTexts(),
-                 QStringList{QStringLiteral("Done.\n\n5 of the 10 songs have a length tag that "
-                                            "disagrees with their audio; their audio was "
-                                            "measured:\n") +
-                             liars.join(u'\n')});
+                 QStringList{
+                     QStringLiteral("Done.\n\n5 of the 10 songs have a length tag or header that "
+                                    "disagrees with their audio; their audio was "
+                                    "measured:\n") +
+                     liars.join(u'\n')});
         QCOMPARE(fingerprints(songs), before);
         QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(),
                  songs.size());
@@ -203,14 +204,14 @@ private slots:
                      : song == honest ? soxSeconds(honest)
                                       : 0.0;
         QCOMPARE(state.totalText(), resultText(15, total));
-        QCOMPARE(platform.plainMessageTexts(),
-                 QStringList{QStringLiteral("Done.\n\nSoX could not measure 1 of the 15 songs:\n") +
-                             garbage +
-                             QStringLiteral("\n\n12 of the 15 songs have a length tag that "
-                                            "disagrees with their audio; their audio was "
-                                            "measured:\n") +
-                             QStringList(10, liar).join(u'\n') +
-                             QStringLiteral("\n... and 2 more")});
+        QCOMPARE(
+            platform.plainMessageTexts(),
+            QStringList{QStringLiteral("Done.\n\nSoX could not measure 1 of the 15 songs:\n") +
+                        garbage +
+                        QStringLiteral("\n\n12 of the 15 songs have a length tag or header that "
+                                       "disagrees with their audio; their audio was "
+                                       "measured:\n") +
+                        QStringList(10, liar).join(u'\n') + QStringLiteral("\n... and 2 more")});
         QCOMPARE(fingerprints({garbage, liar, honest}), before);
         expectBackToRest(state, command);
     }
