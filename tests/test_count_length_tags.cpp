@@ -226,10 +226,14 @@ private slots:
         QTest::newRow("both copies far off")
             << QStringList{"2 300.5", "3 10"} << QList<double>{0.285, 300.5, 10}
             << QList<qsizetype>{2, 3};
-        QTest::newRow("a copy within a second keeps the first figure")
-            << QStringList{"3 3.9", "2 1.5"} << QList<double>{0.285, 1.5, 3} << QList<qsizetype>{2};
+        QTest::newRow("a copy within a second and a tenth keeps the first figure")
+            << QStringList{"3 3.2", "2 7"} << QList<double>{0.285, 7.5, 3} << QList<qsizetype>{};
+        // Three seconds: a tenth of the copy's figure is less than a second.
+        QTest::newRow("a copy within a second but not a tenth")
+            << QStringList{"3 3.9", "2 1.5"} << QList<double>{0.285, 1.5, 3.9}
+            << QList<qsizetype>{2, 3};
         QTest::newRow("a copy SoX could not measure")
-            << QStringList{"2 failed", "3 2.5"} << QList<double>{0.285, -1, 3}
+            << QStringList{"2 failed", "3 2.8"} << QList<double>{0.285, -1, 3}
             << QList<qsizetype>{};
         QTest::newRow("no line for a copy")
             << QStringList{"3 100"} << QList<double>{0.285, 7.5, 100} << QList<qsizetype>{3};

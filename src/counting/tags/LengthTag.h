@@ -19,12 +19,6 @@ namespace sundrask {
 struct LengthTagReading {
     // The tag holds a length frame, the figure SoX would trust instead of the audio.
     bool hasLengthFrame = false;
-    // The first frame's Xing, Info or VBRI header claims more audio than the song holds (the
-    // song was cut short): not the header but the frames the song holds tell its length
-    // (secondsOfFramesPresentIn).
-    bool headerClaimsMoreThanHeld = false;
-    // How far beyond the audio's length a claim may lie and still be a fair one (SongAudio.h).
-    double toleranceSeconds = 0;
     // The audio's own length in seconds, never taken from the length frame: the frame count of
     // a header that does not claim more than the song holds, else the bit rate of the first
     // frame over the audio's size. Only looked for when the tag holds a length frame; empty when
@@ -39,6 +33,12 @@ struct LengthTagReading {
     // every length the audio's size gives at a bit rate its frames may have.
     double shortestSeconds = 0;
     double longestSeconds = 0;
+    // The first frame's Xing, Info or VBRI header claims more audio than the song holds (the
+    // song was cut short): not the header but the frames the song holds tell its length
+    // (secondsOfFramesPresentIn).
+    bool headerClaimsMoreThanHeld = false;
+    // How far beyond the audio's length a claim may lie and still be a fair one (SongAudio.h).
+    double toleranceSeconds = 0;
 
     // There is something to compare SoX's figure for a song with a length frame with.
     bool hasVerdict() const { return hasLengthFrame && audioSeconds.has_value(); }
