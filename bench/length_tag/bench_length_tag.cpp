@@ -8,6 +8,9 @@
 //   bench_length_tag [songs=2000] [rounds=3]
 #include "counting/tags/FramelessCopy.h"
 #include "counting/tags/LengthTag.h"
+#include "counting/tags/ReadOnlySong.h"
+#include "counting/tags/SongAudio.h"
+#include "counting/tags/SongBytes.h"
 #include "length_tag/LengthTagSongs.h"
 
 #include <QCoreApplication>
@@ -18,6 +21,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <unistd.h>
+
 using namespace sundrask;
 
 namespace {
@@ -26,6 +31,7 @@ struct Set {
     LengthFrames frames;
     QStringList songs;
     double bestMs = 1e12;
+    double bestAudioMs = 1e12;
     int verdicts = 0;
     int liars = 0;
     int cut = 0;
@@ -60,6 +66,16 @@ void readAll(Set& set, const QString& working) {
         }
     }
 }
+// Finds every song's audio and its first frame's header alone: the part of the reading that
+// judges headers, which every song pays, with a length frame or not.
+void findAllAudio(const Set& set) {
+    for (const QString& song : set.songs) {
+        const int descriptor = openSongReadOnly(song);
+        if (!findSongAudio(SongBytesOfFile(descriptor)))
+            std::fprintf(stderr, "no audio in %s\n", qPrintable(song));
+        ::close(descriptor);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -84,12 +100,15 @@ int main(int argc, char** argv) {
             clock.start();
             readAll(set, working);
             set.bestMs = std::min(set.bestMs, clock.nsecsElapsed() / 1e6);
+            clock.restart();
+            findAllAudio(set);
+            set.bestAudioMs = std::min(set.bestAudioMs, clock.nsecsElapsed() / 1e6);
         }
     std::printf("%d songs, best of %d rounds each, sets alternated\n", count, rounds);
     for (const Set& set : sets)
-        std::printf("%-12s %9.1f ms  %7.1f us/song  %5d verdicts  %4d liars copied  %4d cut "
-                    "counted\n",
-                    set.name, set.bestMs, set.bestMs * 1000.0 / count, set.verdicts, set.liars,
-                    set.cut);
+        std::printf("%-12s %9.1f ms  %7.1f us/song (audio and header alone %5.1f us)  %5d "
+                    "verdicts  %4d liars copied  %4d cut counted\n",
+                    set.name, set.bestMs, set.bestMs * 1000.0 / count,
+                    set.bestAudioMs * 1000.0 / count, set.verdicts, set.liars, set.cut);
     return 0;
 }
