@@ -51,8 +51,7 @@ QString userRuntimeFolder() {
     return makePrivateFolder(folder).isPrivate() ? folder : QString();
 }
 
-QStringList userFoldersInTemporaryFolder() {
-    const QString temporary = temporaryFolder();
+QStringList userFoldersInTemporaryFolder(const QString& temporary) {
     const QByteArray prefix = namePrefix();
     QStringList folders;
     DIR* dir = ::opendir(QFile::encodeName(temporary).constData());
@@ -77,10 +76,10 @@ QStringList userFoldersInTemporaryFolder() {
 }
 
 QString userFolderInTemporaryFolder() {
-    const QStringList found = userFoldersInTemporaryFolder();
+    const QString temporary = temporaryFolder();
+    const QStringList found = userFoldersInTemporaryFolder(temporary);
     if (!found.isEmpty())
         return found.first();
-    const QString temporary = temporaryFolder();
     QByteArray name = QFile::encodeName(temporary) + '/' + namePrefix() + RandomPart;
     if (!::mkdtemp(name.data()))
         throw Failure(QStringLiteral("No private folder can be made in %1: %2")
@@ -89,7 +88,7 @@ QString userFolderInTemporaryFolder() {
     ::chmod(name.constData(), S_IRWXU);
     const QString made = QFile::decodeName(name);
     // Two starts at the same moment may each have made one: both go on with the first by name.
-    const QStringList now = userFoldersInTemporaryFolder();
+    const QStringList now = userFoldersInTemporaryFolder(temporary);
     if (now.isEmpty() || now.first() == made)
         return made;
     ::rmdir(name.constData());

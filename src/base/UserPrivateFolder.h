@@ -21,7 +21,7 @@ QString userRuntimeFolder();
 // The user's folders in the temporary folder, sorted by name: the entries named
 // "sundrask-<uid>-" and six more characters that are real folders owned by the user with mode
 // 0700. Anything else of such a name (someone else's folder, a link, a file) is passed over.
-QStringList userFoldersInTemporaryFolder();
+QStringList userFoldersInTemporaryFolder(const QString& temporary = temporaryFolder());
 
 // The first of the user's folders in the temporary folder, or a new one made with mkdtemp when
 // there is none. Counts never remove it, so every later start finds the same one again. A name

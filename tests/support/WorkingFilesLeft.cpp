@@ -10,7 +10,7 @@ namespace sundrask {
 QStringList workingFilesLeftIn(const QString& temporaryFolder) {
     constexpr auto everything =
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    const QStringList userFolders = userFoldersInTemporaryFolder();
+    const QStringList userFolders = userFoldersInTemporaryFolder(temporaryFolder);
     QStringList left;
     for (const QString& entry : QDir(temporaryFolder).entryList(everything)) {
         const QString path = temporaryFolder + u'/' + entry;
