@@ -31,6 +31,11 @@ QString withoutTrailingSlashes(QString folder) {
         folder.chop(1);
     return folder;
 }
+
+// The path of an entry of the folder, the root folder too.
+QString entryPath(const QString& folder, const QString& name) {
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
 } // namespace
 
 QString temporaryFolder() {
@@ -68,7 +73,7 @@ QStringList userFoldersInTemporaryFolder(const QString& temporary) {
         struct stat info {};
         if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700)
-            folders.append(temporary + u'/' + QFile::decodeName(name));
+            folders.append(entryPath(temporary, QFile::decodeName(name)));
     }
     ::closedir(dir);
     std::sort(folders.begin(), folders.end());
@@ -80,7 +85,8 @@ QString userFolderInTemporaryFolder() {
     const QStringList found = userFoldersInTemporaryFolder(temporary);
     if (!found.isEmpty())
         return found.first();
-    QByteArray name = QFile::encodeName(temporary) + '/' + namePrefix() + RandomPart;
+    QByteArray name =
+        QFile::encodeName(entryPath(temporary, QFile::decodeName(namePrefix()))) + RandomPart;
     if (!::mkdtemp(name.data()))
         throw Failure(QStringLiteral("No private folder can be made in %1: %2")
                           .arg(temporary, QString::fromLocal8Bit(std::strerror(errno))));
