@@ -69,7 +69,9 @@ INI
                 sleep 0.02
             done
         }
-        window_shown() { wid=$(xdotool search --name "^Sundrask\$" 2>/dev/null | head -1); [ -n "$wid" ]; }
+        # Looked up anew before every click: a window found while the program was still setting
+        # it up may be replaced by the one it shows.
+        window_shown() { wid=$(xdotool search --onlyvisible --name "^Sundrask\$" 2>/dev/null | head -1); [ -n "$wid" ]; }
         # The walk holds a folder of the tree open while it lists it.
         walking() { ls -l /proc/$pid/fd 2>/dev/null | grep -qF -- "$tree/"; }
 
@@ -82,7 +84,7 @@ INI
         started=no
         for _ in $(seq 12); do
             kill -0 $pid 2>/dev/null || break
-            xdotool mousemove --window "$wid" 136 230 click 1
+            window_shown && xdotool mousemove --window "$wid" 136 230 click 1 2>/dev/null || true
             if wait_for 10 walking; then started=yes; break; fi
         done
         if [ $started = no ]; then
