@@ -188,8 +188,8 @@ private slots:
         QStringList found;
         for (qsizetype i = 0; i < songs.size(); ++i)
             found << names.at(i) + u'=' + outcomeOf(next.lookup(songs.at(i)));
-        QCOMPARE(found, (QStringList{"plain=2.5", "doubted=miss", "liar=2.75 lied",
-                                     "unmeasured=miss"}));
+        QCOMPARE(found,
+                 (QStringList{"plain=2.5", "doubted=miss", "liar=2.75 lied", "unmeasured=miss"}));
         QCOMPARE(lyingLengthTagPositions(remembered), QList<qsizetype>{3});
     }
 
