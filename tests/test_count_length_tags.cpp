@@ -11,6 +11,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryCacheHome.h"
 #include "support/TestFiles.h"
+#include "support/WorkingFilesLeft.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -97,6 +98,7 @@ private slots:
         m_temp.reset(new QTemporaryDir);
         QVERIFY(m_temp->isValid());
         qputenv("TEMP", QFile::encodeName(m_temp->path()));
+        qunsetenv("XDG_RUNTIME_DIR"); // the working folders go into the temporary folder
     }
 
     void totalFollowsTheAudioAndDoneNamesTheLiars() {
@@ -306,7 +308,8 @@ private:
         QCOMPARE(state.progress.text(), QStringLiteral("Progress Bar"));
         QCOMPARE(state.pointer(), WindowPointer::Default);
         QVERIFY(!command.isCounting());
-        QVERIFY(QDir(m_temp->path()).isEmpty()); // the copies went with the working folder
+        // the copies went with the working folder
+        QCOMPARE(workingFilesLeftIn(m_temp->path()), QStringList{});
     }
 
     TemporaryCacheHome m_cacheHome;
