@@ -7,11 +7,12 @@
 namespace sundrask {
 
 namespace {
-// Run by the parent shell as: sh -c <this> sh <interpreters> <batch file>. Interpreter k gets
-// the arguments "<interpreters> <k>", which the guards of the batch lines read as $1 and $2.
+// Run by the parent shell as: sh -c <this> sh <interpreters> <batch file> <result prefix>.
+// Interpreter k gets the arguments "<interpreters> <k>", which the guards of the batch lines read
+// as $1 and $2, and its standard output is its own result file, <result prefix><k>.txt.
 constexpr char StartInterpreters[] = "k=0\n"
                                      "while [ \"$k\" -lt \"$1\" ]; do\n"
-                                     "    /bin/sh \"$2\" \"$1\" \"$k\" &\n"
+                                     "    /bin/sh \"$2\" \"$1\" \"$k\" > \"$3$k.txt\" &\n"
                                      "    k=$((k + 1))\n"
                                      "done\n"
                                      "wait\n";
@@ -32,13 +33,15 @@ int batchInterpreterCount(int requested, qsizetype lineCount) {
     return static_cast<int>(std::max<qsizetype>(1, std::min<qsizetype>(wanted, most)));
 }
 
-BatchCommand batchRunCommand(const QString& batchPath, int interpreters) {
-    const QString shell = QStringLiteral("/bin/sh");
-    if (interpreters <= 1)
-        return {shell, {batchPath}};
-    return {shell,
+BatchCommand batchRunCommand(const QString& batchPath, int interpreters,
+                             const QString& resultPrefix) {
+    return {QStringLiteral("/bin/sh"),
             {QStringLiteral("-c"), QLatin1String(StartInterpreters), QStringLiteral("sh"),
-             QString::number(interpreters), batchPath}};
+             QString::number(std::max(1, interpreters)), batchPath, resultPrefix}};
+}
+
+QString batchResultPath(const QString& resultPrefix, int interpreter) {
+    return resultPrefix + QString::number(interpreter) + QStringLiteral(".txt");
 }
 
 } // namespace sundrask
