@@ -14,9 +14,9 @@ unset QT_QPA_PLATFORM
 settings=$XDG_CONFIG_HOME/Halvorn.conf
 mkdir -p "$XDG_CONFIG_HOME"
 
-# 2,000 folders of two songs each, made aside: the tree is moved into place only once the
-# window shows, so the start-up rebuild has nothing to walk and the long walk is the one the
-# button starts.
+# 2,000 folders of two songs each, made aside: the tree is moved into place only a second after
+# the window shows, once the start-up rebuild (which runs after the window is shown) has found
+# nothing to walk, so the long walk is the one the button starts.
 aside=$work/aside
 for top in $(seq 0 49); do
     for sub in $(seq 0 39); do echo "$aside/d$top/e$sub"; done
@@ -48,7 +48,7 @@ INI
             wid=$(xdotool search --name "^Sundrask\$" 2>/dev/null | head -1) && [ -n "$wid" ] && break
         done
         [ -n "${wid:-}" ] || { echo "no Sundrask window"; kill -9 $pid; exit 1; }
-        sleep 0.3
+        sleep 1
         mv "$aside" "$tree"
         # The files "Clear List" button: it rebuilds the resolved list, walking the tree once
         # per folders entry.

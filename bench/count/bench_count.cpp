@@ -7,6 +7,7 @@
 // in "liars" every hundredth song's length tag claims an hour.
 //
 //   bench_count [songs=1000] [rounds=3] [plain|damaged|liars]
+#include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
 #include "base/SilentPlatform.h"
 #include "counting/CountCommand.h"
