@@ -194,7 +194,7 @@ private:
         ScriptedPlatform platform;
         ErrorTrap trap(platform, QStringLiteral("test"));
         MainWindowState state;
-        const WorkingFiles files = WorkingFiles::open();
+        WorkingFiles files = WorkingFiles::open();
         SongResults results(songs.size());
         Measured outcome;
         outcome.measured =
@@ -202,6 +202,7 @@ private:
                 .measure(trap, songs, results);
         outcome.messages = platform.messages.size();
         outcome.left = QDir(files.folder()).entryList(QDir::Files);
+        outcome.left.removeOne(QStringLiteral("count.lock")); // the count's own, while it lives
         files.remove();
         for (qsizetype position = 1; position <= results.size(); ++position)
             outcome.figures << results.duration(position);

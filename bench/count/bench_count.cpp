@@ -143,7 +143,7 @@ void timeStages(const QStringList& songs) {
         readLengthTag(song);
     const double claims = secondsOf(clock);
 
-    const WorkingFiles files = WorkingFiles::open();
+    WorkingFiles files = WorkingFiles::open();
     const InstalledTool installed = takeInstalledTool();
     stageTool(installed.bytes, files.toolPath());
     SilentPlatform platform;

@@ -83,8 +83,11 @@ bool CountJob::measureSongs() {
 }
 
 bool CountJob::measureDoubtfulSongsAgain() {
-    QList<qsizetype> doubted;
-    m_trap.step(185, [&] { doubted = songsToMeasureAgain(m_results, m_readings); });
+    LengthClaimVerdicts verdicts;
+    m_trap.step(185, [&] { verdicts = judgeLengthClaims(m_songs, m_readings, m_results); });
+    // A song measured on the frames it holds is as sure a liar as one whose copy SoX measured.
+    settleRememberedLengthTags(m_remembered, verdicts.overruled, verdicts.overruled);
+    const QList<qsizetype>& doubted = verdicts.toMeasureAgain;
     if (doubted.isEmpty())
         return true;
 

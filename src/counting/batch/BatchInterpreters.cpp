@@ -7,15 +7,27 @@
 namespace sundrask {
 
 namespace {
-// Run by the parent shell as: sh -c <this> sh <interpreters> <batch file> <result prefix>.
-// Interpreter k gets the arguments "<interpreters> <k>", which the guards of the batch lines read
-// as $1 and $2, and its standard output is its own result file, <result prefix><k>.txt.
-constexpr char StartInterpreters[] = "k=0\n"
+// Run by the parent shell as: sh -c <this> sh <interpreters> <batch file> <result prefix>, its
+// standard input the program's lifeline (ProcessGroup.h). Interpreter k gets the arguments
+// "<interpreters> <k>", which the guards of the batch lines read as $1 and $2, and its standard
+// output is its own result file, <result prefix><k>.txt. The watchdog keeps the lifeline and
+// reads it: it gets end-of-file only when the program has ended without ending the run (killed,
+// crashed), and then kills the whole process group, itself, the parent, every interpreter and
+// every SoX. Once the interpreters are done, the parent ends the watchdog.
+constexpr char StartInterpreters[] = "exec 3<&0 0</dev/null\n"
+                                     "{ read -r _ <&3; kill -KILL 0; } &\n"
+                                     "watchdog=$!\n"
+                                     "exec 3<&-\n"
+                                     "k=0\n"
+                                     "interpreters=\n"
                                      "while [ \"$k\" -lt \"$1\" ]; do\n"
                                      "    /bin/sh \"$2\" \"$1\" \"$k\" > \"$3$k.txt\" &\n"
+                                     "    interpreters=\"$interpreters $!\"\n"
                                      "    k=$((k + 1))\n"
                                      "done\n"
-                                     "wait\n";
+                                     "wait $interpreters\n"
+                                     "kill \"$watchdog\"\n"
+                                     "exit 0\n";
 } // namespace
 
 int usableCores() {
