@@ -17,11 +17,28 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
+
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 using namespace sundrask;
+
+namespace {
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> painted) : m_painted(std::move(painted)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+} // namespace
 
 int main(int argc, char* argv[]) {
     QTemporaryDir config;
@@ -49,12 +66,17 @@ int main(int argc, char* argv[]) {
     MainWindow window(state, platform);
     window.setHomePageDraw([] { return 1; });
 
+    // Shown: the window's first paint, which comes from the event loop like the rebuild.
     QElapsedTimer timer;
+    qint64 shownMs = -1;
+    PaintWatch paints([&] {
+        if (shownMs < 0)
+            shownMs = timer.elapsed();
+    });
+    window.installEventFilter(&paints);
     timer.start();
     window.startUp();
     window.show();
-    QApplication::processEvents();
-    const qint64 shownMs = timer.elapsed();
 
     QElapsedTimer sinceTick;
     qint64 longestStallNs = 0;
