@@ -10,6 +10,7 @@
 #include "counting/AbsoluteSongPath.h"
 #include "counting/batch/BatchInterpreters.h"
 #include "counting/batch/BatchLine.h"
+#include "counting/batch/ResultLineCounter.h"
 #include "counting/batch/RunAndWait.h"
 #include "counting/batch/SoxTrial.h"
 #include "counting/batch/TextFiles.h"
@@ -26,6 +27,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -68,6 +70,7 @@ void CountCommand::start() {
 
 void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
     const qsizetype songCount = songs.size();
+    m_outcome = CountOutcome{};
     // Songs measured by an earlier count and unchanged since keep their duration; only the rest
     // go to SoX, and when none does, no SoX is looked for. The cache never fails a count.
     // A remembered liar is named again, with the figure its audio gave.
@@ -110,7 +113,7 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
         LengthTagReadings readings(songCount);
         const bool ran =
             writeBatch(trap, sox, songs, positions, batchPath, durationPath, &readings) &&
-            runBatch(trap, batchPath, positions.size());
+            runBatch(trap, batchPath, durationPath, positions.size());
         trap.step(180, [&] { removeFile(batchPath); });
         // A batch stopped half-way by the program closing, or one that never started, leaves
         // no total of anything.
@@ -135,6 +138,7 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
     if (complete) {
         trap.step(186, [&] { total = results.total(); });
         rememberMeasuredSongs(cache, songs, remembered, results);
+        m_outcome = {true, total, songs, results, lyingLengthTagPositions(remembered)};
     }
     cache.commit();
     if (files) {
@@ -242,7 +246,7 @@ CountCommand::measureAudioOfLyingTags(ErrorTrap& trap, const QString& sox, const
     const QString batchPath = files.batchPath();
     const QString durationPath = files.durationPath();
     const bool ran = writeBatch(trap, sox, copies, copied, batchPath, durationPath) &&
-                     runBatch(trap, batchPath, copied.size());
+                     runBatch(trap, batchPath, durationPath, copied.size());
     trap.step(188, [&] { removeFile(batchPath); });
     if (!ran)
         return std::nullopt;
@@ -255,8 +259,16 @@ CountCommand::measureAudioOfLyingTags(ErrorTrap& trap, const QString& sox, const
     return liars;
 }
 
-bool CountCommand::runBatch(ErrorTrap& trap, const QString& batchPath, qsizetype songCount) {
+bool CountCommand::runBatch(ErrorTrap& trap, const QString& batchPath, const QString& durationPath,
+                            qsizetype songCount) {
     bool ran = false;
+    // Each song leaves one result line, so the lines added so far are the songs measured.
+    ResultLineCounter measured(durationPath);
+    QTimer poll;
+    poll.setInterval(100);
+    connect(&poll, &QTimer::timeout, this,
+            [&] { emit songsMeasured(std::min(measured.lines(), songCount), songCount); });
+    emit songsMeasured(0, songCount);
     trap.step(172, [] { QCoreApplication::processEvents(); });
     trap.step(174, [&] {
         m_state.progress.setText(QStringLiteral("Processing: counting time for ") +
@@ -271,10 +283,14 @@ bool CountCommand::runBatch(ErrorTrap& trap, const QString& batchPath, qsizetype
         // One wait for the whole run, however many interpreters share the lines.
         const BatchCommand command =
             batchRunCommand(batchPath, batchInterpreterCount(m_batchInterpreters, songCount));
+        poll.start();
         const int result = runAndWait(command.program, command.arguments, display);
+        poll.stop();
         if (result < RunInterrupted)
             throw Failure(QStringLiteral("The batch file %1 could not be run.").arg(batchPath));
         ran = result != RunInterrupted;
+        if (ran)
+            emit songsMeasured(std::min(measured.lines(), songCount), songCount);
     });
     trap.step(178, [] { QCoreApplication::processEvents(); });
     return ran;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "counting/CountOutcome.h"
 #include "counting/tags/LyingLengthTags.h"
 
 #include <QList>
@@ -28,8 +29,16 @@ public:
     // program may use (BatchInterpreters.h).
     void setBatchInterpreters(int count) { m_batchInterpreters = count; }
 
+    // What the last count that got past its first steps found; empty before one.
+    const CountOutcome& lastOutcome() const { return m_outcome; }
+
 public slots:
     void start();
+
+signals:
+    // While SoX runs: how many of the songs it measures in this run have been measured so far.
+    // A count with songs whose length tag lies runs SoX a second time, counting afresh.
+    void songsMeasured(qsizetype measured, qsizetype toMeasure);
 
 private:
     // The count of a list that is not empty, from finding SoX to the "Done." box. With no SoX
@@ -57,13 +66,15 @@ private:
     // Runs the batch, its lines shared among the interpreters, and waits for all of them with
     // the progress display; false when it could not be started (the error box has said so) or
     // the program is closing and every process of the run was stopped.
-    bool runBatch(ErrorTrap& trap, const QString& batchPath, qsizetype songCount);
+    bool runBatch(ErrorTrap& trap, const QString& batchPath, const QString& durationPath,
+                  qsizetype songCount);
 
     MainWindowState& m_state;
     Platform& m_platform;
     // True while a count runs; a second click meanwhile does nothing.
     bool m_counting = false;
     int m_batchInterpreters = 0;
+    CountOutcome m_outcome;
 };
 
 } // namespace sundrask
