@@ -2,7 +2,8 @@
 # "sundrask --total" stopped by SIGINT (Ctrl+C) and by SIGTERM while SoX measures a thousand
 # songs, as the installed program: it ends at once with 130 and 143, writes nothing on standard
 # output, and leaves no SoX, no interpreter and no working file behind. The SoX on PATH here
-# takes a second over every start, so the count is surely still measuring when the signal comes.
+# takes a second over every start, so the count is surely still measuring when the signal comes;
+# on a terminal it shows the progress line meanwhile, and erases it before the total.
 set -euo pipefail
 build=${SUNDRASK_BINARY_DIR:?}
 work=$(mktemp -d)
@@ -52,6 +53,15 @@ stop_during_count() {
     left=$(find "$TEMP" -mindepth 1)
     [ -z "$left" ] || { echo "FAIL: files left after $signal:"; echo "$left"; exit 1; }
 }
+# On a terminal (script gives one): the progress line, rewritten in place and then erased.
+mkdir "$work/few"
+cp "$work/songs/song-1.mp3" "$work/songs/song-2.mp3" "$work/few/"
+XDG_CACHE_HOME=$work/cache-tty PATH=$work/bin:$PATH \
+    script -qec "'$prefix/bin/sundrask' --total '$work/few'" /dev/null >"$work/tty"
+grep -q $'\rMeasured 0 of 2 songs' "$work/tty" || { od -c "$work/tty" | head; echo "FAIL: no progress line"; exit 1; }
+grep -q $'\r *\rTotal music collection time for 2 songs is:' "$work/tty" ||
+    { od -c "$work/tty" | tail; echo "FAIL: the progress line was not erased before the total"; exit 1; }
+
 stop_during_count INT 130
 stop_during_count TERM 143
 echo "SIGINT and SIGTERM stop the count at once and leave nothing behind"
