@@ -9,9 +9,11 @@ MessageAnswer TerminalPlatform::showMessage(const MessageRequest& request) {
     // are the caller's to report, in full.
     if (request.icon == MessageIcon::Warning) {
         ++m_errorCount;
-        QString text = request.text;
-        m_output.note(request.title + QStringLiteral(": ") +
-                      text.replace(u'\n', QStringLiteral("\n    ")));
+        // The box's first line after its title, the others indented below it.
+        QStringList lines = request.text.split(u'\n', Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            lines[i].prepend(QStringLiteral("    "));
+        m_output.note(request.title + QStringLiteral(": ") + lines.join(u'\n'));
     }
     return request.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
 }
