@@ -194,14 +194,14 @@ private slots:
     void aCountsWholeReport() {
         SilentPlatform platform;
         TotalReport report;
-        report.outcome.hasTotal = true;
-        report.outcome.songs = {"/m/a.mp3", "/m/new\nline.mp3", "/m/liar.mp3"};
-        report.outcome.results = SongResults(3);
-        report.outcome.results.setMeasured(1, 61.25);
-        report.outcome.results.setMeasured(3, 2.0004);
-        report.outcome.totalSeconds = 63.2504;
-        report.outcome.overruled = {3};
-        report.time = countTimeText(report.outcome.totalSeconds, platform);
+        report.findings.hasTotal = true;
+        report.findings.songs = {"/m/a.mp3", "/m/new\nline.mp3", "/m/liar.mp3"};
+        report.findings.results = SongResults(3);
+        report.findings.results.setMeasured(1, 61.25);
+        report.findings.results.setMeasured(3, 2.0004);
+        report.findings.totalSeconds = 63.2504;
+        report.findings.overruled = {3};
+        report.time = countTimeText(report.findings.totalSeconds, platform);
         report.totalText = QStringLiteral("Total music collection time for 3 songs is:\n") +
                            report.time.clock + QStringLiteral("\n(") + report.time.words + u')';
         report.leftOut = {{"\xff.mp3", "has a name that is not valid UTF-8"},
@@ -241,10 +241,10 @@ private slots:
 
     void everyPathOfALongReportIsNamed() {
         TotalReport report;
-        report.outcome.hasTotal = true;
-        report.outcome.results = SongResults(25);
+        report.findings.hasTotal = true;
+        report.findings.results = SongResults(25);
         for (int i = 1; i <= 25; ++i)
-            report.outcome.songs.append(QStringLiteral("/m/%1.mp3").arg(i));
+            report.findings.songs.append(QStringLiteral("/m/%1.mp3").arg(i));
         const QByteArray reports = totalReports(report);
         QCOMPARE(reports.count('\n'), 26);
         QVERIFY(reports.endsWith("/m/25.mp3\n"));

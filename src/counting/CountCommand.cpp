@@ -70,7 +70,7 @@ void CountCommand::start() {
 
 void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
     const qsizetype songCount = songs.size();
-    m_outcome = CountOutcome{};
+    m_findings = CountFindings{};
     // Songs measured by an earlier count and unchanged since keep their duration; only the rest
     // go to SoX, and when none does, no SoX is looked for. The cache never fails a count.
     // A remembered liar is named again, with the figure its audio gave.
@@ -138,7 +138,7 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
     if (complete) {
         trap.step(186, [&] { total = results.total(); });
         rememberMeasuredSongs(cache, songs, remembered, results);
-        m_outcome = {true, total, songs, results, lyingLengthTagPositions(remembered)};
+        m_findings = {true, total, songs, results, lyingLengthTagPositions(remembered)};
     }
     cache.commit();
     if (files) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "counting/CountOutcome.h"
+#include "counting/CountFindings.h"
 #include "counting/tags/LyingLengthTags.h"
 
 #include <QList>
@@ -30,7 +30,7 @@ public:
     void setBatchInterpreters(int count) { m_batchInterpreters = count; }
 
     // What the last count that got past its first steps found; empty before one.
-    const CountOutcome& lastOutcome() const { return m_outcome; }
+    const CountFindings& lastFindings() const { return m_findings; }
 
 public slots:
     void start();
@@ -74,7 +74,7 @@ private:
     // True while a count runs; a second click meanwhile does nothing.
     bool m_counting = false;
     int m_batchInterpreters = 0;
-    CountOutcome m_outcome;
+    CountFindings m_findings;
 };
 
 } // namespace sundrask

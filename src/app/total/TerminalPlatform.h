@@ -1,8 +1,6 @@
 #pragma once
 
-#include "base/Platform.h"
-
-#include <QStringList>
+#include "base/SilentPlatform.h"
 
 namespace sundrask {
 
@@ -12,17 +10,11 @@ class TerminalOutput;
 // box is written to standard error at once, its lines indented below the first; other messages
 // (the "Done." box) are left to the caller, who reports in full; questions are answered "No",
 // dialogs cancelled, and the clipboard and the desktop refuse.
-class TerminalPlatform : public Platform {
+class TerminalPlatform : public SilentPlatform {
 public:
     explicit TerminalPlatform(TerminalOutput& output) : m_output(output) {}
 
     MessageAnswer showMessage(const MessageRequest& request) override;
-    QStringList chooseFilesToOpen(const FileDialogRequest&) override { return {}; }
-    QString chooseFileToSave(const FileDialogRequest&) override { return {}; }
-    QString browseForFolder(const QString&, const QString&) override { return {}; }
-    bool openUrl(const QUrl&) override { return false; }
-    bool clearClipboard() override { return false; }
-    bool setClipboardText(const QString&) override { return false; }
 
     // How many error boxes were written: a run that met any is not complete.
     int errorCount() const { return m_errorCount; }

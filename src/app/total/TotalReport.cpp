@@ -47,41 +47,41 @@ QByteArray leftOutLine(const LeftOutPath& leftOut) {
 QByteArray totalText(const TotalReport& report, bool songs, Platform& platform) {
     QByteArray out;
     if (songs) {
-        const CountOutcome& outcome = report.outcome;
-        for (qsizetype position = 1; position <= outcome.songs.size(); ++position) {
-            const std::optional<double> seconds = outcome.results.duration(position);
+        const CountFindings& findings = report.findings;
+        for (qsizetype position = 1; position <= findings.songs.size(); ++position) {
+            const std::optional<double> seconds = findings.results.duration(position);
             out += seconds ? countTimeText(*seconds, platform).clock.toUtf8() : "-";
-            out += '\t' + terminalPath(outcome.songs.at(position - 1).toUtf8()) + '\n';
+            out += '\t' + terminalPath(findings.songs.at(position - 1).toUtf8()) + '\n';
         }
     }
     return out + report.totalText.toUtf8() + '\n';
 }
 
 QByteArray totalReports(const TotalReport& report) {
-    const CountOutcome& outcome = report.outcome;
+    const CountFindings& findings = report.findings;
     QStringList shown;
-    for (const QString& song : outcome.songs)
+    for (const QString& song : findings.songs)
         shown.append(shownPath(song));
     QStringList paragraphs;
-    for (const QString& paragraph : {unmeasuredSongsReport(shown, outcome.results, AllPaths),
-                                     lyingLengthTagsReport(shown, outcome.overruled, AllPaths)})
+    for (const QString& paragraph : {unmeasuredSongsReport(shown, findings.results, AllPaths),
+                                     lyingLengthTagsReport(shown, findings.overruled, AllPaths)})
         if (!paragraph.isEmpty())
             paragraphs.append(paragraph);
     return paragraphs.isEmpty() ? QByteArray() : paragraphs.join(u"\n\n").toUtf8() + '\n';
 }
 
 QByteArray totalJson(const TotalReport& report, bool songs) {
-    const CountOutcome& outcome = report.outcome;
-    QByteArray out = "{\"songs\":" + QByteArray::number(outcome.songs.size());
-    out += ",\"seconds\":" + jsonSeconds(outcome.totalSeconds);
+    const CountFindings& findings = report.findings;
+    QByteArray out = "{\"songs\":" + QByteArray::number(findings.songs.size());
+    out += ",\"seconds\":" + jsonSeconds(findings.totalSeconds);
     out += ",\"clock\":";
     appendJsonString(out, report.time.clock);
     out += ",\"words\":";
     appendJsonString(out, report.time.words);
     out += ",\"not_measured\":";
-    appendPathArray(out, outcome.songs, outcome.results.unmeasured());
+    appendPathArray(out, findings.songs, findings.results.unmeasured());
     out += ",\"overruled\":";
-    appendPathArray(out, outcome.songs, outcome.overruled);
+    appendPathArray(out, findings.songs, findings.overruled);
     out += ",\"repeated\":[]";
     out += ",\"left_out\":[";
     for (qsizetype i = 0; i < report.leftOut.size(); ++i) {
@@ -94,10 +94,10 @@ QByteArray totalJson(const TotalReport& report, bool songs) {
     out += ']';
     if (songs) {
         out += ",\"durations\":[";
-        for (qsizetype position = 1; position <= outcome.songs.size(); ++position) {
+        for (qsizetype position = 1; position <= findings.songs.size(); ++position) {
             out += position > 1 ? ",{\"path\":" : "{\"path\":";
-            appendJsonPath(out, outcome.songs.at(position - 1).toUtf8());
-            out += ",\"seconds\":" + jsonSeconds(outcome.results.duration(position)) + '}';
+            appendJsonPath(out, findings.songs.at(position - 1).toUtf8());
+            out += ",\"seconds\":" + jsonSeconds(findings.results.duration(position)) + '}';
         }
         out += ']';
     }

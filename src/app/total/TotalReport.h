@@ -1,6 +1,6 @@
 #pragma once
 
-#include "counting/CountOutcome.h"
+#include "counting/CountFindings.h"
 #include "counting/results/CountTime.h"
 
 #include <QByteArray>
@@ -21,7 +21,7 @@ struct LeftOutPath {
 
 // Everything the total mode reports of one count.
 struct TotalReport {
-    CountOutcome outcome;
+    CountFindings findings;
     QString totalText;  // the three lines of the total box, as "Copy Time To Clipboard" gives them
     TotalTimeText time; // the total's clock and words
     QList<LeftOutPath> leftOut;

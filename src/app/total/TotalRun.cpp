@@ -88,16 +88,16 @@ int TotalRun::run(const QList<QByteArray>& paths) {
     m_progress.countStarted();
     count.start();
     m_output.clearProgress();
-    const CountOutcome& outcome = count.lastOutcome();
+    const CountFindings& findings = count.lastFindings();
     if (allWorkEnding())
         return TotalStatus::NothingCounted;
-    if (!outcome.hasTotal) {
+    if (!findings.hasTotal) {
         m_output.note(QStringLiteral("nothing was counted."));
         return TotalStatus::NothingCounted;
     }
 
-    TotalReport report{outcome, m_state.totalText(),
-                       countTimeText(outcome.totalSeconds, m_platform), m_leftOut};
+    TotalReport report{findings, m_state.totalText(),
+                       countTimeText(findings.totalSeconds, m_platform), m_leftOut};
     if (m_options.json) {
         TerminalOutput::print(totalJson(report, m_options.songs));
     } else {
@@ -105,7 +105,7 @@ int TotalRun::run(const QList<QByteArray>& paths) {
         if (const QByteArray reports = totalReports(report); !reports.isEmpty())
             m_output.writeLine(reports.chopped(1));
     }
-    const bool everything = outcome.results.unmeasured().isEmpty() && m_leftOut.isEmpty() &&
+    const bool everything = findings.results.unmeasured().isEmpty() && m_leftOut.isEmpty() &&
                             m_platform.errorCount() == 0;
     return everything ? TotalStatus::EverySongMeasured : TotalStatus::NotEverythingCounted;
 }

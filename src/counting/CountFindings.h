@@ -9,7 +9,7 @@ namespace sundrask {
 
 // What one count found, for a caller that reports it in its own way (the total for terminals
 // and scripts) rather than through the total box and the "Done." message.
-struct CountOutcome {
+struct CountFindings {
     // False when the count has no total: no working folder, no SoX that runs, a batch that
     // could not be started, or the program ended meanwhile.
     bool hasTotal = false;
