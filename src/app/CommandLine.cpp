@@ -22,7 +22,10 @@ void describeCommandLine(QCommandLineParser& parser) {
     // take (the environment variables QT_QPA_PLATFORM and the like do the same).
     parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("Displays this help.")));
-    parser.addVersionOption();
+    // Not addVersionOption(): its answer is the name and version only, and this one says the
+    // licence too.
+    parser.addOption(QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
+                                        QStringLiteral("Displays version information.")));
     parser.addOption(QCommandLineOption(
         QStringLiteral("total"),
         QStringLiteral("Print the total playing time of the files and folders and exit.")));
@@ -108,6 +111,15 @@ QString helpText(const QCommandLineParser& parser, const QString& calledAs) {
     return help;
 }
 
+QString versionText() {
+    return QStringLiteral("Sundrask ") + programVersion() +
+           QStringLiteral("\nCopyright 2026 Halvorn\n"
+                          "License GPL-3.0-or-later: GNU GPL version 3 or later "
+                          "<https://www.gnu.org/licenses/gpl.html>.\n"
+                          "This is free software: you are free to change and redistribute it.\n"
+                          "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
 void answerCommandLine(const CommandLineRequest& request) {
     if (!request.totalUsageError.isEmpty()) {
         std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", ProgramName,
@@ -116,14 +128,16 @@ void answerCommandLine(const CommandLineRequest& request) {
     }
     QCommandLineParser parser;
     describeCommandLine(parser);
-    parser.process(*QCoreApplication::instance()); // answers --version and errors, and exits
-    if (!parser.isSet(QStringLiteral("help"))) {
+    parser.process(*QCoreApplication::instance()); // answers errors, and exits
+    const bool version = parser.isSet(QStringLiteral("version"));
+    if (!version && !parser.isSet(QStringLiteral("help"))) {
         // What the parser takes but the window does not: an option of --total alone.
         std::fprintf(stderr, "%s: --json, --quiet and --songs go with --total.\n", ProgramName);
         std::exit(1);
     }
-    std::fputs(helpText(parser, QCoreApplication::arguments().value(0)).toLocal8Bit().constData(),
-               stdout);
+    const QString answer =
+        version ? versionText() : helpText(parser, QCoreApplication::arguments().value(0));
+    std::fputs(answer.toLocal8Bit().constData(), stdout);
     std::exit(0);
 }
 
