@@ -228,13 +228,14 @@ private slots:
                             "Total music collection time for 3 songs is:\n"
                             "0:01:03.250\n"
                             "(0 Hours, 1 Minutes, 3.250 Seconds)\n"));
-        QCOMPARE(totalReports(report),
-                 QByteArray("SoX could not measure 1 of the 3 songs:\n"
-                            "$'/m/new\\nline.mp3'\n"
-                            "\n"
-                            "1 of the 3 songs have a length tag that disagrees with their "
-                            "audio; their audio was measured:\n"
-                            "/m/liar.mp3\n"));
+        QCOMPARE(
+            totalReports(report),
+            QByteArray("SoX could not measure 1 of the 3 songs:\n"
+                       "$'/m/new\\nline.mp3'\n"
+                       "\n"
+                       "1 of the 3 songs have a length tag or header that disagrees with their "
+                       "audio; their audio was measured:\n"
+                       "/m/liar.mp3\n"));
         QCOMPARE(leftOutLine(report.leftOut.first()),
                  QByteArray("sundrask: $'\\xff.mp3' has a name that is not valid UTF-8; left out"));
     }

@@ -64,7 +64,9 @@ set -e
 diff <(expected_lines "$good_total" 5) "$work/out" || fail "the three lines differ"
 [ ! -s "$work/err" ] || fail "a clean count reported: $(cat "$work/err")"
 [ "$(cat "$XDG_CONFIG_HOME/Halvorn.conf")" = "$settings_before" ] || fail "the lists were changed"
-[ -z "$(ls -A "$TEMP")" ] || fail "working files were left in $TEMP: $(ls -A "$TEMP")"
+# The user's private folder may stay for later counts, but empty.
+left=$(find "$TEMP" -mindepth 2)
+[ -z "$left" ] || fail "working files were left in $TEMP: $left"
 
 # --- JSON, --songs, a damaged song, a left-out argument and one that is not UTF-8. ---------
 echo "not an MP3 at all" > "$tree/Album/"$'bad\nsong.mp3'

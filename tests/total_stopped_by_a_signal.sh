@@ -50,7 +50,7 @@ stop_during_count() {
     local left
     left=$(pgrep -a -f -- "$work/" || true)
     [ -z "$left" ] || { echo "FAIL: processes left after $signal:"; echo "$left"; exit 1; }
-    left=$(find "$TEMP" -mindepth 1)
+    left=$(find "$TEMP" -mindepth 2) # the user's private folder stays for later counts, empty
     [ -z "$left" ] || { echo "FAIL: files left after $signal:"; echo "$left"; exit 1; }
 }
 # On a terminal (script gives one): the progress line, rewritten in place and then erased.
