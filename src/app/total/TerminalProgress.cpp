@@ -7,6 +7,8 @@ namespace sundrask {
 
 namespace {
 constexpr int RefreshMs = 100;
+// What the bar says while SoX runs, followed by the number of songs it measures.
+const QString RunText = QStringLiteral("Processing: counting time for ");
 
 QString clockOf(qint64 seconds) {
     return QStringLiteral("%1:%2:%3")
@@ -40,15 +42,17 @@ void TerminalProgress::countStarted() {
     m_phase = Phase::Preparing;
 }
 
-void TerminalProgress::songsMeasured(qsizetype measured, qsizetype toMeasure) {
-    if (m_phase != Phase::Measuring || measured == 0)
-        m_measuring.start(); // a new run: the pace of the last one says nothing of this one
-    m_phase = Phase::Measuring;
-    m_measured = measured;
-    m_toMeasure = toMeasure;
-}
-
 void TerminalProgress::show() {
+    const QString& barText = m_state.progress.text();
+    if (m_phase != Phase::Finding && barText.startsWith(RunText)) {
+        const QString runText = barText.section(u' ', 0, 4); // without "Please wait.."
+        if (m_phase != Phase::Measuring || runText != m_runText)
+            m_measuring.start(); // a new run: the pace of the last one says nothing of this one
+        m_phase = Phase::Measuring;
+        m_runText = runText;
+    } else if (m_phase == Phase::Measuring) {
+        m_phase = Phase::Preparing;
+    }
     switch (m_phase) {
     case Phase::Finding:
         m_output.setProgress(

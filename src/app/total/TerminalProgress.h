@@ -17,7 +17,8 @@ QString measuringProgressText(qsizetype measured, qsizetype toMeasure, qint64 el
 
 // The progress line of the total mode, rewritten ten times a second while the work lets events
 // run: the songs found while the folders are read, how far the count has come in preparing the
-// songs for SoX, then the songs measured and the time left.
+// songs for SoX, then the songs measured and the time left, as the count's progress bar tells
+// them (its value is the share of the songs measured while SoX runs).
 class TerminalProgress : public QObject {
     Q_OBJECT
 public:
@@ -25,9 +26,6 @@ public:
 
     // From here on the line tells how the count prepares the songs, until SoX runs.
     void countStarted();
-
-public slots:
-    void songsMeasured(qsizetype measured, qsizetype toMeasure);
 
 private:
     void show();
@@ -38,8 +36,7 @@ private:
     QTimer m_timer;
     Phase m_phase = Phase::Finding;
     QElapsedTimer m_measuring; // since the current run of SoX began
-    qsizetype m_measured = 0;
-    qsizetype m_toMeasure = 0;
+    QString m_runText;         // the bar's text when it began
 };
 
 } // namespace sundrask

@@ -83,8 +83,6 @@ int TotalRun::run(const QList<QByteArray>& paths) {
     }
 
     CountCommand count(m_state, m_platform);
-    QObject::connect(&count, &CountCommand::songsMeasured, &m_progress,
-                     &TerminalProgress::songsMeasured);
     m_progress.countStarted();
     count.start();
     m_output.clearProgress();
