@@ -9,8 +9,8 @@
 using namespace sundrask;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString display = QString::fromUtf8(reinterpret_cast<const char*>(data),
-                                              static_cast<qsizetype>(size));
+    const QString display =
+        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const XDisplayAddress address = parseXDisplay(display);
     if (!address.valid) {
         FUZZ_CHECK(address.localSockets.isEmpty());

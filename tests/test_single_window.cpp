@@ -1,7 +1,7 @@
 // One window per session: the hand-over message, where the channel may live, the lock, and
 // later starts meeting the running window's server through real sockets.
-#include "app/single_window/HandOverClient.h"
 #include "app/single_window/DisplayServer.h"
+#include "app/single_window/HandOverClient.h"
 #include "app/single_window/HandOverMessage.h"
 #include "app/single_window/LocalSocket.h"
 #include "app/single_window/SessionChannel.h"
@@ -25,10 +25,10 @@
 
 #include <cstring>
 #include <future>
-#include <thread>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace sundrask;
@@ -73,9 +73,8 @@ LocalSocket::Descriptor listenAt(const QByteArray& address) {
     sockaddr_un where{};
     where.sun_family = AF_UNIX;
     std::memcpy(where.sun_path, address.constData(), size_t(address.size()));
-    const socklen_t length =
-        socklen_t(offsetof(sockaddr_un, sun_path) + size_t(address.size()) +
-                  (address.startsWith('\0') ? 0 : 1));
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(address.size()) +
+                                       (address.startsWith('\0') ? 0 : 1));
     if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&where), length) != 0 ||
         ::listen(fd.get(), 8) != 0)
         fd.reset();
@@ -226,8 +225,8 @@ private slots:
         const QString identity = displayServerIdentity({}, ':' + display, {});
         QVERIFY2(identity.startsWith(QStringLiteral("x11 process %1 started at ").arg(::getpid())),
                  qPrintable(identity));
-        for (const QString& spelling : {"unix:" + display, ':' + display + ".0",
-                                        "unix/:" + display + ".1", ":0" + display})
+        for (const QString& spelling :
+             {"unix:" + display, ':' + display + ".0", "unix/:" + display + ".1", ":0" + display})
             QCOMPARE(displayServerIdentity({}, spelling, {}), identity);
         // Nobody answers on the next number: named by the address, which differs.
         QCOMPARE(displayServerIdentity({}, ':' + QString::number(number + 1), {}),
@@ -287,8 +286,9 @@ private slots:
         SingleWindowStart passedOver = claimSingleWindow(place, {}, QDeadlineTimer(1s));
         QCOMPARE(passedOver.role, SingleWindowStart::Role::OpenWindow);
         QCOMPARE(passedOver.socketPath, temporaryChannelFolder(tree) + '/' + Channel + ".socket");
-        QCOMPARE(passedOver.warnings, QStringList{"XDG_RUNTIME_DIR is not used: " +
-                                                  tree.path("runtime") + " is open to other users"});
+        QCOMPARE(passedOver.warnings,
+                 QStringList{"XDG_RUNTIME_DIR is not used: " + tree.path("runtime") +
+                             " is open to other users"});
         QCOMPARE(privateFolderProblem(temporaryChannelFolder(tree)), QString());
         passedOver = {};
 
@@ -429,12 +429,14 @@ private slots:
         QVERIFY(tree.folder("runtime") && tree.chmod("runtime", 0700));
         QVERIFY(tree.file("runtime/" + Channel + ".socket", "keep me"));
         SessionLock lock;
-        QCOMPARE(lock.tryTake(tree.path("runtime/" + Channel + ".lock")), SessionLock::Outcome::Taken);
+        QCOMPARE(lock.tryTake(tree.path("runtime/" + Channel + ".lock")),
+                 SessionLock::Outcome::Taken);
         WindowServer server;
         QString problem;
         QVERIFY(
             !server.listen(tree.path("runtime/" + Channel + ".socket"), std::move(lock), &problem));
-        QCOMPARE(problem, tree.path("runtime/" + Channel + ".socket") + " is not a socket of yours");
+        QCOMPARE(problem,
+                 tree.path("runtime/" + Channel + ".socket") + " is not a socket of yours");
         QFile kept(tree.path("runtime/" + Channel + ".socket"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("keep me"));
@@ -458,7 +460,8 @@ private slots:
         QCOMPARE(result.reason, socketPath + " is not a socket of yours");
 
         SessionLock lock;
-        QCOMPARE(lock.tryTake(tree.path("runtime/" + Channel + ".lock")), SessionLock::Outcome::Taken);
+        QCOMPARE(lock.tryTake(tree.path("runtime/" + Channel + ".lock")),
+                 SessionLock::Outcome::Taken);
         WindowServer server;
         QVERIFY(!server.listen(socketPath, std::move(lock)));
         QVERIFY(QFileInfo(socketPath).exists()); // not removed
@@ -571,7 +574,8 @@ private slots:
         // each gives up and says so, and the thawed window takes none of their paths.
         std::vector<std::future<SingleWindowStart>> impatient;
         for (int i = 0; i < 20; ++i)
-            impatient.push_back(startLater(place, {QStringLiteral("/gave-up-%1.mp3").arg(i)}, 300ms));
+            impatient.push_back(
+                startLater(place, {QStringLiteral("/gave-up-%1.mp3").arg(i)}, 300ms));
         // This one waits long enough for the window to thaw.
         auto patient = startLater(place, {"/waited.mp3"}, 5s);
         std::this_thread::sleep_for(1s);

@@ -102,18 +102,19 @@ void ListsAutosave::startSave() {
     m_unsaved = false;
     m_saving = true;
     // Shared copies: the lists may change on this thread while the worker encodes these.
-    m_worker = std::thread([this, files = m_state.files.texts(),
-                            folders = m_state.folders.texts()] {
-        const QString failure = writeLists(m_settings, files, folders);
-        QMetaObject::invokeMethod(
-            this, [this, failure] {
-                if (!failure.isEmpty() && failure != m_lastFailure)
-                    qWarning("The lists could not be saved: %s", qPrintable(failure));
-                m_lastFailure = failure;
-                saveFinished();
-            },
-            Qt::QueuedConnection);
-    });
+    m_worker =
+        std::thread([this, files = m_state.files.texts(), folders = m_state.folders.texts()] {
+            const QString failure = writeLists(m_settings, files, folders);
+            QMetaObject::invokeMethod(
+                this,
+                [this, failure] {
+                    if (!failure.isEmpty() && failure != m_lastFailure)
+                        qWarning("The lists could not be saved: %s", qPrintable(failure));
+                    m_lastFailure = failure;
+                    saveFinished();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void ListsAutosave::saveFinished() {

@@ -43,8 +43,8 @@ std::optional<QString> listenerOf(const QByteArray& address) {
     where.sun_family = AF_UNIX;
     std::memcpy(where.sun_path, address.constData(), size_t(address.size()));
     // An abstract name is exactly its bytes; a file name ends at its NUL.
-    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) +
-                                       size_t(address.size()) + (address.startsWith('\0') ? 0 : 1));
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(address.size()) +
+                                       (address.startsWith('\0') ? 0 : 1));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return std::nullopt;

@@ -67,7 +67,8 @@ HandOverResult handOverToRunningWindow(const QString& socketPath, const QStringL
     if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid())
         return {Outcome::Refused, QStringLiteral("%1 is not a socket of yours").arg(socketPath)};
 
-    const LocalSocket::Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const LocalSocket::Descriptor fd(
+        ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd.isValid())
         return {Outcome::Refused, systemText(errno)};
     const HandOverResult connected = connectTo(socketPath, fd.get(), deadline);

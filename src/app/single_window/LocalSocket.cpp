@@ -26,7 +26,8 @@ template <typename Operation> int withAddress(const QString& path, Operation ope
         std::memcpy(address.sun_path, name.constData(), size_t(name.size()) + 1);
         int result;
         do
-            result = operation(reinterpret_cast<const sockaddr*>(&address), socklen_t(sizeof(address)));
+            result =
+                operation(reinterpret_cast<const sockaddr*>(&address), socklen_t(sizeof(address)));
         while (result != 0 && errno == EINTR);
         return result == 0 ? 0 : errno;
     };

@@ -112,8 +112,8 @@ void WindowServer::stopAccepting() {
 
 void WindowServer::takeConnections() {
     for (;;) {
-        const int fd = ::accept4(m_socket.descriptor(), nullptr, nullptr,
-                                 SOCK_CLOEXEC | SOCK_NONBLOCK);
+        const int fd =
+            ::accept4(m_socket.descriptor(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0)
             return;
         auto sender = std::make_unique<Sender>();
