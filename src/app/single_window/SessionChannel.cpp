@@ -2,7 +2,7 @@
 
 #include "app/single_window/DisplayServer.h"
 #include "base/PrivateFolder.h"
-#include "counting/batch/WorkingFiles.h"
+#include "base/UserPrivateFolder.h"
 
 #include <QCryptographicHash>
 #include <QFile>
