@@ -49,7 +49,9 @@ void CountCommand::start() {
 }
 
 void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
-    CountJob(m_state, m_platform, trap, songs, m_batchInterpreters).run();
+    CountJob job(m_state, m_platform, trap, songs, m_batchInterpreters);
+    job.run();
+    m_findings = job.findings();
 }
 
 } // namespace sundrask
