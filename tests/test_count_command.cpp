@@ -47,11 +47,6 @@ bool soxFailsOn(const QString& path) {
     return sox.waitForFinished(60000) && sox.exitCode() != 0;
 }
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class CountCommandTest : public QObject {
