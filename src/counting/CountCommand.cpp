@@ -53,11 +53,12 @@ void CountCommand::start() {
     // must be the total of the songs it names.
     const QStringList songs = m_state.resolved.texts();
     const qsizetype songCount = songs.size();
+    const qsizetype repeatedListings = m_state.repeatedListings;
 
     if (songCount > 0) {
         trap.step(106, [] { QCoreApplication::processEvents(); });
         trap.step(108, [&] { m_state.setPointer(WindowPointer::Hourglass); });
-        countSongs(trap, songs);
+        countSongs(trap, songs, repeatedListings);
     } else {
         trap.step(212, [&] {
             m_platform.message(QStringLiteral("No files added."), applicationTitle());
@@ -66,7 +67,8 @@ void CountCommand::start() {
     trap.step(214, [&] { m_counting = false; });
 }
 
-void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
+void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs,
+                              qsizetype repeatedListings) {
     const qsizetype songCount = songs.size();
     // Songs measured by an earlier count and unchanged since keep their duration; only the rest
     // go to SoX, and when none does, no SoX is looked for. The cache never fails a count.
@@ -157,7 +159,8 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
         trap.step(210, [&] {
             m_platform.message(
                 doneMessage({unmeasuredSongsReport(songs, results),
-                             lyingLengthTagsReport(songs, lyingLengthTagPositions(remembered))}),
+                             lyingLengthTagsReport(songs, lyingLengthTagPositions(remembered)),
+                             repeatedListingsReport(repeatedListings)}),
                 applicationTitle());
         });
 }

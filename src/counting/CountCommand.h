@@ -33,8 +33,9 @@ public slots:
 
 private:
     // The count of a list that is not empty, from finding SoX to the "Done." box. With no SoX
-    // that can run, or no working folder, it shows the error box and no total.
-    void countSongs(ErrorTrap& trap, const QStringList& songs);
+    // that can run, or no working folder, it shows the error box and no total. "Done." tells how
+    // many listings named a song already counted.
+    void countSongs(ErrorTrap& trap, const QStringList& songs, qsizetype repeatedListings);
     // Writes one batch line for each of the songs at these positions (1 to N), in that order,
     // run by the given SoX program. With `readings`, also reads each song's length tag into it.
     // False when the program began to close meanwhile: the writing stopped half-way.

@@ -24,4 +24,8 @@ QString unmeasuredSongsReport(const QStringList& songs, const SongResults& resul
 // are none.
 QString lyingLengthTagsReport(const QStringList& songs, const QList<qsizetype>& liars);
 
+// "K songs are listed more than once; each was counted once.", K being the listings beyond each
+// song's first; empty when there are none.
+QString repeatedListingsReport(qsizetype repeatedListings);
+
 } // namespace sundrask
