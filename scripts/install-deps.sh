@@ -9,6 +9,8 @@ packages=(
     desktop-file-utils dpkg-dev file
     clang libclang-rt-14-dev libtag1-dev libqt6sql6-sqlite lintian appstream util-linux
     libsqlite3-dev man-db python3
+    # The tests' reference decoder for how long a song plays; the program never runs it.
+    mpg123
 )
 
 missing=()

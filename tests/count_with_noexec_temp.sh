@@ -14,6 +14,7 @@ if ! unshare -m true 2>/dev/null; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+unset XDG_RUNTIME_DIR # the working folders go into the temporary folder
 mkdir "$work/songs" "$work/temp" "$work/noexec"
 sox -n -r 44100 -c 2 "$work/songs/a b.mp3" synth 2.35 sine 440
 sox -n -r 22050 -c 1 "$work/songs/it's.mp3" synth 1.1 sine 330
@@ -32,7 +33,9 @@ unshare -m bash -euc '
     if "$noexec/check" 2>/dev/null; then echo "the noexec mount runs programs"; exit 1; fi
     rm "$noexec/check"
     XDG_CACHE_HOME=$cache TEMP=$noexec "$probe" "$@"
-    if [ -n "$(ls -A "$noexec")" ]; then echo "working files left behind:"; ls -lA "$noexec"; exit 1; fi
+    # Only the private folder the count made there may stay, and empty.
+    left=$(cd "$noexec" && find . -mindepth 1 ! -path "./sundrask-$(id -u)-??????")
+    if [ -n "$left" ]; then echo "working files left behind:"; echo "$left"; exit 1; fi
 ' bash "$work/noexec" "$probe" "$work/cache-noexec" "${songs[@]}" > "$work/noexec-count"
 
 if ! cmp -s "$work/ordinary" "$work/noexec-count"; then

@@ -67,6 +67,10 @@ for shipped in ./usr/share/man/man1/sundrask.1.gz ./usr/share/doc/sundrask/copyr
                ./usr/share/applications/$app_id.desktop; do
     grep -q " $shipped\$" <<<"$contents" || { echo "the package lacks $shipped"; exit 1; }
 done
+dpkg-deb --fsys-tarfile "$work"/sundrask_*.deb | tar -xO ./usr/share/doc/sundrask/copyright |
+    grep -qx 'License: GPL-3+' || { echo "the package's copyright does not give the licence"; exit 1; }
+grep -q '<project_license>GPL-3.0-or-later</project_license>' \
+    "$prefix/share/metainfo/$app_id.metainfo.xml" || { echo "the metadata does not give the licence"; exit 1; }
 # Errors fail; warnings and the rest are shown. Kept today, all informational: no .comment
 # stripping, no bindnow or fortify hardening flags.
 lintian --fail-on error --tag-display-limit 0 "$work"/sundrask_*.deb 2>&1 |

@@ -15,6 +15,7 @@
 #include "support/TempTree.h"
 #include "support/TemporaryCacheHome.h"
 #include "support/TemporaryConfigHome.h"
+#include "support/WorkingFilesLeft.h"
 #include "ui/MainWindow.h"
 
 #include <QDir>
@@ -56,6 +57,7 @@ private slots:
         m_temp.reset(new QTemporaryDir);
         QVERIFY(m_temp->isValid());
         qputenv("TEMP", QFile::encodeName(m_temp->path()));
+        qunsetenv("XDG_RUNTIME_DIR"); // the working folders go into the temporary folder
     }
 
     void cleanup() { resumeWorkAfterEnd(); }
@@ -166,9 +168,7 @@ private slots:
             break;
         }
         QVERIFY2(platform.errorBoxes().isEmpty(), qPrintable(platform.messages.value(0).text));
-        QCOMPARE(
-            QDir(m_temp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList{});
+        QCOMPARE(workingFilesLeftIn(m_temp->path()), QStringList{});
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryCacheHome.h"
 #include "support/TestFiles.h"
+#include "support/WorkingFilesLeft.h"
 #include "ui/MainWindow.h"
 
 #include <QDir>
@@ -102,6 +103,7 @@ private slots:
         m_temp.reset(new QTemporaryDir);
         QVERIFY(m_temp->isValid());
         qputenv("TEMP", QFile::encodeName(m_temp->path()));
+        qunsetenv("XDG_RUNTIME_DIR"); // the working folders go into the temporary folder
     }
 
     void countsTheResolvedList_data() {
@@ -259,7 +261,7 @@ private slots:
         QCOMPARE(state.progress.text(), QStringLiteral("Progress Bar"));
         QCOMPARE(pointer.size(), 0);
         QVERIFY(!command.isCounting());
-        QVERIFY(!QFileInfo::exists(WorkingFiles::userFolder()));
+        QVERIFY(QDir(m_temp->path()).isEmpty()); // no folder was made
     }
 
     void progressNamesEachSongThenTheCount() {
@@ -382,28 +384,49 @@ private slots:
         expectEverythingBackToRest(state, command);
     }
 
-    void untrustworthyWorkingFolderIsRefusedOnce() {
-        const QString folder = WorkingFiles::userFolder();
-        QVERIFY(QDir().mkdir(folder));
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                          QFile::ReadOther | QFile::ExeOther);
-        const mode_t before = modeOf(folder);
+    // Another user who takes the names the working folder could have (the old fixed one, and
+    // one just like the user's own) changes nothing: the count makes a folder of its own and
+    // leaves theirs alone. As root they are taken by "nobody"; a user who cannot act as another
+    // takes them with what a user can plant: an open folder, a link, a file.
+    void namesTakenByAnotherUserStopNothing() {
+        const QString temp = m_temp->path();
+        const QString uid = QString::number(::geteuid());
+        const QStringList taken{temp + "/sundrask-" + uid, temp + "/sundrask-" + uid + "-AAAAAA",
+                                temp + "/sundrask-" + uid + "-BBBBBB"};
+        if (::geteuid() == 0) {
+            // Everyone may create names in the temporary folder, as in /tmp.
+            QCOMPARE(::chmod(QFile::encodeName(temp).constData(), 01777), 0);
+            for (const QString& name : taken)
+                QCOMPARE(
+                    QProcess::execute("setpriv", {"--reuid=nobody", "--regid=nogroup",
+                                                  "--clear-groups", "mkdir", "-m", "0700", name}),
+                    0);
+        } else {
+            QVERIFY(QDir().mkdir(taken.at(0)));
+            QCOMPARE(::chmod(QFile::encodeName(taken.at(0)).constData(), 0755), 0);
+            QVERIFY(QFile::link(taken.at(0), taken.at(1)));
+            QVERIFY(writeWholeFile(taken.at(2), "x"));
+        }
+        const QStringList songs{song("cbr-stereo.mp3"), song("cbr-mono.mp3")};
+        const QString expected = expectedResult(songs);
+
         ScriptedPlatform platform;
         MainWindowState state;
-        state.resolved.append(QStringList{song("cbr-stereo.mp3"), song("cbr-mono.mp3")});
+        state.resolved.append(songs);
         CountCommand command(state, platform);
         command.start();
 
-        const auto boxes = platform.errorBoxes();
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes.first().text.contains(folder));
-        QVERIFY(boxes.first().text.contains(QStringLiteral(" at line 112\n")));
-        QCOMPARE(state.totalText(), QString());
-        QCOMPARE(platform.messages.size(), 1); // no "Done."
-        QCOMPARE(modeOf(folder), before);
-        QVERIFY(QDir(folder).isEmpty());
+        QVERIFY2(platform.errorBoxes().isEmpty(), qPrintable(platform.messages.value(0).text));
+        QCOMPARE(state.totalText(), expected);
+        QCOMPARE(platform.plainMessageTexts(), QStringList{QStringLiteral("Done.")});
+        QStringList left = workingFilesLeftIn(temp);
+        for (const QString& name : taken) {
+            QVERIFY(left.removeOne(QFileInfo(name).fileName()));
+            QVERIFY(QFileInfo(name).isSymLink() || QFileInfo(name).exists());
+        }
+        QCOMPARE(left, QStringList{});        // no working file is left
+        QVERIFY(QDir(taken.at(0)).isEmpty()); // and none was ever put into theirs
         QVERIFY(!command.isCounting());
-        QCOMPARE(state.pointer(), WindowPointer::Default);
     }
 
     void startCountingButtonRunsTheCount() {
@@ -422,7 +445,7 @@ private:
         QCOMPARE(state.progress.text(), QStringLiteral("Progress Bar"));
         QCOMPARE(state.pointer(), WindowPointer::Default);
         QVERIFY(!command.isCounting());
-        QVERIFY(QDir(m_temp->path()).isEmpty()); // every working file is gone
+        QCOMPARE(workingFilesLeftIn(m_temp->path()), QStringList{}); // every working file is gone
     }
 
     TemporaryCacheHome m_cacheHome;

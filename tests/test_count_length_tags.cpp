@@ -11,6 +11,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryCacheHome.h"
 #include "support/TestFiles.h"
+#include "support/WorkingFilesLeft.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -97,6 +98,7 @@ private slots:
         m_temp.reset(new QTemporaryDir);
         QVERIFY(m_temp->isValid());
         qputenv("TEMP", QFile::encodeName(m_temp->path()));
+        qunsetenv("XDG_RUNTIME_DIR"); // the working folders go into the temporary folder
     }
 
     void totalFollowsTheAudioAndDoneNamesTheLiars() {
@@ -164,10 +166,11 @@ private slots:
         QVERIFY2(platform.errorBoxes().isEmpty(), qPrintable(platform.messages.value(0).text));
         QCOMPARE(state.totalText(), resultText(songs.size(), total));
         QCOMPARE(platform.plainMessageTexts(),
-                 QStringList{QStringLiteral("Done.\n\n5 of the 10 songs have a length tag that "
-                                            "disagrees with their audio; their audio was "
-                                            "measured:\n") +
-                             liars.join(u'\n')});
+                 QStringList{
+                     QStringLiteral("Done.\n\n5 of the 10 songs have a length tag or header that "
+                                    "disagrees with their audio; their audio was "
+                                    "measured:\n") +
+                     liars.join(u'\n')});
         QCOMPARE(fingerprints(songs), before);
         QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(),
                  songs.size());
@@ -203,14 +206,14 @@ private slots:
                      : song == honest ? soxSeconds(honest)
                                       : 0.0;
         QCOMPARE(state.totalText(), resultText(15, total));
-        QCOMPARE(platform.plainMessageTexts(),
-                 QStringList{QStringLiteral("Done.\n\nSoX could not measure 1 of the 15 songs:\n") +
-                             garbage +
-                             QStringLiteral("\n\n12 of the 15 songs have a length tag that "
-                                            "disagrees with their audio; their audio was "
-                                            "measured:\n") +
-                             QStringList(10, liar).join(u'\n') +
-                             QStringLiteral("\n... and 2 more")});
+        QCOMPARE(
+            platform.plainMessageTexts(),
+            QStringList{QStringLiteral("Done.\n\nSoX could not measure 1 of the 15 songs:\n") +
+                        garbage +
+                        QStringLiteral("\n\n12 of the 15 songs have a length tag or header that "
+                                       "disagrees with their audio; their audio was "
+                                       "measured:\n") +
+                        QStringList(10, liar).join(u'\n') + QStringLiteral("\n... and 2 more")});
         QCOMPARE(fingerprints({garbage, liar, honest}), before);
         expectBackToRest(state, command);
     }
@@ -225,10 +228,14 @@ private slots:
         QTest::newRow("both copies far off")
             << QStringList{"2 300.5", "3 10"} << QList<double>{0.285, 300.5, 10}
             << QList<qsizetype>{2, 3};
-        QTest::newRow("a copy within a second keeps the first figure")
-            << QStringList{"3 3.9", "2 1.5"} << QList<double>{0.285, 1.5, 3} << QList<qsizetype>{2};
+        QTest::newRow("a copy within a second and a tenth keeps the first figure")
+            << QStringList{"3 3.2", "2 7"} << QList<double>{0.285, 7.5, 3} << QList<qsizetype>{};
+        // Three seconds: a tenth of the copy's figure is less than a second.
+        QTest::newRow("a copy within a second but not a tenth")
+            << QStringList{"3 3.9", "2 1.5"} << QList<double>{0.285, 1.5, 3.9}
+            << QList<qsizetype>{2, 3};
         QTest::newRow("a copy SoX could not measure")
-            << QStringList{"2 failed", "3 2.5"} << QList<double>{0.285, -1, 3}
+            << QStringList{"2 failed", "3 2.8"} << QList<double>{0.285, -1, 3}
             << QList<qsizetype>{};
         QTest::newRow("no line for a copy")
             << QStringList{"3 100"} << QList<double>{0.285, 7.5, 100} << QList<qsizetype>{3};
@@ -301,7 +308,8 @@ private:
         QCOMPARE(state.progress.text(), QStringLiteral("Progress Bar"));
         QCOMPARE(state.pointer(), WindowPointer::Default);
         QVERIFY(!command.isCounting());
-        QVERIFY(QDir(m_temp->path()).isEmpty()); // the copies went with the working folder
+        // the copies went with the working folder
+        QCOMPARE(workingFilesLeftIn(m_temp->path()), QStringList{});
     }
 
     TemporaryCacheHome m_cacheHome;

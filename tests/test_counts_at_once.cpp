@@ -5,6 +5,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryCacheHome.h"
 #include "support/TestFiles.h"
+#include "support/WorkingFilesLeft.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,7 @@ private slots:
         QList<QProcess*> copies;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TEMP"), path("temp"));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         environment.insert(QStringLiteral("PATH"),
                            path("bin") + u':' + environment.value(QStringLiteral("PATH")));
         for (const QStringList& songs : lists) {
@@ -84,9 +86,7 @@ private slots:
         QCOMPARE(distinct.size(), lists.size());
         const qsizetype firstOfLast = folders.indexOf(distinct.last());
         QVERIFY2(firstOfLast < folders.lastIndexOf(distinct.first()), "the counts did not overlap");
-        QCOMPARE(
-            QDir(path("temp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList());
+        QCOMPARE(workingFilesLeftIn(path("temp")), QStringList());
     }
 
 private:

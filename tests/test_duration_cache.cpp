@@ -2,6 +2,8 @@
 // not fit to use, two copies of the program at once, and the privacy of its files.
 #include "counting/cache/CacheFolder.h"
 #include "counting/cache/DurationCache.h"
+#include "counting/cache/RememberedSongs.h"
+#include "counting/results/SongResults.h"
 #include "support/FileChanges.h"
 #include "support/TempTree.h"
 #include "support/TestFiles.h"
@@ -157,6 +159,38 @@ private slots:
                                      "rewritten-old-time=miss", "replaced=miss", "relinked=2.5",
                                      "through-link=2.5", "gone=gone", "link=2.5",
                                      "moving-link=miss", "new=miss"}));
+    }
+
+    // What a count settled about its songs' length tags decides what it remembers: a liar is
+    // remembered as one; a song whose tag disagreed with its audio but was not proved wrong (its
+    // copy agreed, or could not be made) is not remembered at all, so the next count decides
+    // anew; a song SoX could not measure is tried again too.
+    void onlySettledLengthTagsAreRemembered() {
+        const QStringList names{"plain", "doubted", "liar", "unmeasured"};
+        QStringList songs;
+        for (const QString& name : names) {
+            QVERIFY(m_tree->file(name + ".mp3", "ten bytes!"));
+            songs << m_tree->path(name + ".mp3");
+        }
+        DurationCache cache = DurationCache::openFile(m_database);
+        QVERIFY(cache.isEnabled());
+        SongResults results(songs.size());
+        RememberedSongs remembered = lookUpRememberedSongs(cache, songs, results);
+        QCOMPARE(remembered.toMeasure, (QList<qsizetype>{1, 2, 3, 4}));
+        results.setMeasured(1, 2.5);
+        results.setMeasured(2, 285.0);
+        results.setMeasured(3, 2.75);
+        settleRememberedLengthTags(remembered, {2, 3}, {3});
+        rememberMeasuredSongs(cache, songs, remembered, results);
+        QVERIFY(cache.commit());
+
+        const DurationCache next = DurationCache::openFile(m_database);
+        QStringList found;
+        for (qsizetype i = 0; i < songs.size(); ++i)
+            found << names.at(i) + u'=' + outcomeOf(next.lookup(songs.at(i)));
+        QCOMPARE(found,
+                 (QStringList{"plain=2.5", "doubted=miss", "liar=2.75 lied", "unmeasured=miss"}));
+        QCOMPARE(lyingLengthTagPositions(remembered), QList<qsizetype>{3});
     }
 
     // The sum of remembered songs must be the sum a count without the cache makes: the double

@@ -350,7 +350,14 @@ private slots:
             << 1080000.0 << 285.67 << 114.0 << 1142.0 << true;
         QTest::newRow("estimate: endless") << inf << 285.67 << 114.0 << 1142.0 << true;
         QTest::newRow("estimate: not a number") << nan << 285.67 << 114.0 << 1142.0 << false;
-        QTest::newRow("estimate: short, within a second") << 0.05 << 1.0 << 0.4 << 4.0 << false;
+        QTest::newRow("estimate: short, within a second but shorter than it can be")
+            << 0.05 << 1.0 << 0.4 << 4.0 << true;
+        QTest::newRow("estimate: short, a fifth off, a length it can have")
+            << 0.8 << 1.0 << 0.4 << 4.0 << false;
+        // A short song: a tenth of it counts, not a second.
+        QTest::newRow("header: a fifth of a short song") << 2.99 << 3.736 << 3.736 << 3.736 << true;
+        QTest::newRow("header: within a tenth of a short song")
+            << 3.4 << 3.736 << 3.736 << 3.736 << false;
     }
 
     void estimatesOverruleOnlyFiguresNoBitRateExplains() {

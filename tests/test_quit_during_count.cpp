@@ -7,6 +7,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryCacheHome.h"
 #include "support/TestFiles.h"
+#include "support/WorkingFilesLeft.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,6 +65,14 @@ QList<ProcessEntry> processes() {
                                 line.mid(open + 1, close - open - 1), fields.at(0).at(0)};
     }
     return entries;
+}
+
+// Whether the process is an interpreter of the batch: /bin/sh running the batch file, not the
+// parent shell nor its watchdog.
+bool runsTheBatch(pid_t pid) {
+    QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return command.open(QIODevice::ReadOnly) &&
+           command.readAll().split('\0').value(1).endsWith("/soxbat.sh");
 }
 
 // The processes of a process group that have not ended (zombies have).
@@ -130,6 +139,7 @@ private slots:
         QTemporaryDir bin;
         QVERIFY(songs.isValid() && temp.isValid() && bin.isValid());
         qputenv("TEMP", QFile::encodeName(temp.path()));
+        qunsetenv("XDG_RUNTIME_DIR");
         const QString song = songs.filePath(QStringLiteral("a.mp3"));
         QCOMPARE(QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "8000", "-c", "1", song,
                                                            "synth", "1", "sine", "440"}),
@@ -166,8 +176,7 @@ private slots:
                     group = entry.pid;
             interpretersSeen.clear();
             for (const ProcessEntry& entry : liveMembers(group))
-                if (entry.command == "sh" &&
-                    (interpreters == 1 ? entry.pid == group : entry.parent == group))
+                if (entry.command == "sh" && entry.parent == group && runsTheBatch(entry.pid))
                     interpretersSeen << entry;
             if (interpretersSeen.size() >= interpreters || watching.elapsed() > 10000) {
                 watch.stop();
@@ -193,7 +202,7 @@ private slots:
         QCOMPARE(state.totalText(), QString()); // emptied when the count began, never filled
         QCOMPARE(state.progress.text(), QStringLiteral("Progress Bar"));
         QCOMPARE(state.pointer(), WindowPointer::Default);
-        QVERIFY(QDir(temp.path()).isEmpty());
+        QCOMPARE(workingFilesLeftIn(temp.path()), QStringList{});
     }
 
     // Closing while the count still tries whether SoX runs: the trial ends with the program,
@@ -203,6 +212,7 @@ private slots:
         QTemporaryDir temp;
         QVERIFY(bin.isValid() && temp.isValid());
         qputenv("TEMP", QFile::encodeName(temp.path()));
+        qunsetenv("XDG_RUNTIME_DIR");
         const QString pidFile = bin.filePath(QStringLiteral("child"));
         const QString standIn = bin.filePath(QStringLiteral("sox"));
         QVERIFY(writeWholeFile(
@@ -232,7 +242,7 @@ private slots:
         QVERIFY(platform.messages.isEmpty());
         QCOMPARE(state.totalText(), QString());
         QCOMPARE(state.pointer(), WindowPointer::Default);
-        QVERIFY(QDir(temp.path()).isEmpty());
+        QCOMPARE(workingFilesLeftIn(temp.path()), QStringList{});
         QFile file(pidFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const pid_t child = file.readAll().trimmed().toInt();

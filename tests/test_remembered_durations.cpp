@@ -229,7 +229,8 @@ private slots:
             QStringLiteral("Total music collection time for 3 songs is:\n%1\n(%2)")
                 .arg(clock, words);
         const QString done =
-            QStringLiteral("Done.\n\n2 of the 3 songs have a length tag that disagrees with "
+            QStringLiteral("Done.\n\n2 of the 3 songs have a length tag or header that "
+                           "disagrees with "
                            "their audio; their audio was measured:\n") +
             liar + u'\n' + liar;
 

@@ -19,8 +19,12 @@
 #include <QProcess>
 #include <QTest>
 
+#include <cstring>
 #include <future>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace sundrask;
@@ -47,6 +51,41 @@ SingleWindowStart finish(std::future<SingleWindowStart>& later) {
 
 SessionChannelPlace placeIn(const TempTree& tree) {
     return {tree.path("runtime"), tree.path("fallback"), QString(), QStringLiteral(":7")};
+}
+
+// One sender that makes exactly one attempt, as a thread of its own: it connects, sends the
+// message, tells `sent` and then waits for the window's answer. "answered" when the window
+// answered, "hung up" when it closed the connection without, "no answer" when nothing came in
+// time. Unlike a later start it never tries again, so a message the window dropped shows.
+std::future<QByteArray> sendOnce(const QString& socketPath, const QStringList& paths,
+                                 std::promise<void>& sent) {
+    return std::async(std::launch::async, [=, &sent]() -> QByteArray {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray where = QFile::encodeName(socketPath);
+        std::memcpy(address.sun_path, where.constData(), size_t(where.size()));
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+            sent.set_value();
+            ::close(fd);
+            return "not reached";
+        }
+        const QByteArray message = HandOverMessage::encode(paths);
+        const bool whole = ::send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL) ==
+                           ssize_t(message.size());
+        sent.set_value();
+        QByteArray outcome = whole ? "no answer" : "not sent";
+        pollfd entry{fd, POLLIN, 0};
+        if (whole && ::poll(&entry, 1, 30000) == 1) {
+            char answer[16];
+            const ssize_t got = ::recv(fd, answer, sizeof(answer), 0);
+            outcome = got > 0 && QByteArray(answer, got).startsWith(HandOverMessage::Answer)
+                          ? "answered"
+                          : "hung up";
+        }
+        ::close(fd);
+        return outcome;
+    });
 }
 
 bool isRoot() {
@@ -222,6 +261,36 @@ private slots:
         auto bare = startLater(place, {});
         QCOMPARE(finish(bare).role, SingleWindowStart::Role::HandedOver);
         QCOMPARE(taken, (QList<QStringList>{{"/early.mp3"}, paths, {}}));
+    }
+
+    // A start that comes while the window is still starting up is held, not dropped, and
+    // answered once the window takes paths: its one attempt gets through.
+    void aHandOverDuringStartUpIsHeldThenAnswered() {
+        TempTree tree;
+        const SessionChannelPlace place = placeIn(tree);
+        QVERIFY(tree.folder("runtime") && tree.chmod("runtime", 0700));
+        SingleWindowStart first = claimSingleWindow(place, {}, QDeadlineTimer(1s));
+        QCOMPARE(first.role, SingleWindowStart::Role::OpenWindow);
+        const QString socketPath = first.socketPath;
+        WindowServer server;
+        QVERIFY(server.listen(socketPath, std::move(first.lock)));
+
+        std::promise<void> sent;
+        std::future<void> whenSent = sent.get_future();
+        auto early = sendOnce(socketPath, {"/early.mp3"}, sent);
+        QDeadlineTimer patience(30s);
+        while (whenSent.wait_for(0ms) != std::future_status::ready && !patience.hasExpired())
+            QTest::qWait(10);
+        // The whole message is in the socket; the window reads it while starting up.
+        QTest::qWait(300);
+        QCOMPARE(early.wait_for(0ms), std::future_status::timeout); // held, not hung up on
+
+        QList<QStringList> taken;
+        server.startDelivering([&](const QStringList& paths) { taken.append(paths); });
+        QCOMPARE(taken, QList<QStringList>{{"/early.mp3"}});
+        while (early.wait_for(0ms) != std::future_status::ready && !patience.hasExpired())
+            QTest::qWait(10);
+        QCOMPARE(early.get(), QByteArray("answered"));
     }
 
     void aSocketLeftByACrashedCopyIsTakenOver() {

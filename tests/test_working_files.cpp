@@ -1,5 +1,6 @@
-// The private working folder and the staged copy of SoX.
+// The count's working folders in the user's private folder, and the staged copy of SoX.
 #include "base/ErrorTrap.h"
+#include "base/UserPrivateFolder.h"
 #include "counting/batch/ToolStaging.h"
 #include "counting/batch/WorkingFiles.h"
 #include "support/TestFiles.h"
@@ -11,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +35,25 @@ QByteArray contentOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QStringList entriesOf(const QString& folder) {
+    QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    entries.sort();
+    return entries;
+}
+
+// Whether a count holds the lock of the folder, as another count would find out.
+bool isLocked(const QString& countFolder) {
+    const int fd =
+        ::open(QFile::encodeName(countFolder + QStringLiteral("/count.lock")).constData(),
+               O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes, mode_t mode) {
     QVERIFY(writeWholeFile(path, bytes));
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
@@ -43,45 +66,30 @@ private slots:
     void init() {
         QVERIFY(m_temp.isValid());
         qputenv("TEMP", QFile::encodeName(m_temp.path()));
+        qunsetenv("XDG_RUNTIME_DIR");
         qunsetenv("TMPDIR");
-    }
-
-    void temporaryFolderComesFromTheEnvironment() {
-        qputenv("TEMP", QFile::encodeName(m_temp.path() + "//"));
-        QCOMPARE(temporaryFolder(), m_temp.path());
-        qputenv("TEMP", "");
-        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
-        QCOMPARE(temporaryFolder(), m_temp.path());
-        qunsetenv("TEMP");
-        qunsetenv("TMPDIR");
-        QCOMPARE(temporaryFolder(), QStringLiteral("/tmp"));
-        qputenv("TEMP", "relative");
-        QCOMPARE(temporaryFolder(), QDir::currentPath() + QStringLiteral("/relative"));
     }
 
     void workingFolderIsCreatedPrivate() {
         const mode_t oldMask = ::umask(0);
         const WorkingFiles files = WorkingFiles::open();
         ::umask(oldMask);
-        const QString user =
-            m_temp.path() + QStringLiteral("/sundrask-") + QString::number(::geteuid());
-        QCOMPARE(WorkingFiles::userFolder(), user);
+        const QString user = userPrivateFolder();
+        QCOMPARE(QFileInfo(user).path(), m_temp.path());
         QCOMPARE(QFileInfo(files.folder()).path(), user);
         QVERIFY(QFileInfo(files.folder()).fileName().startsWith(QStringLiteral("count-")));
         QCOMPARE(files.toolPath(), files.folder() + QStringLiteral("/sox"));
         QCOMPARE(files.batchPath(), files.folder() + QStringLiteral("/soxbat.sh"));
         QCOMPARE(files.durationPath(), files.folder() + QStringLiteral("/rate.txt"));
-        for (const QString& folder : {user, files.folder()}) {
-            QVERIFY(S_ISDIR(modeOf(folder)));
-            QCOMPARE(modeOf(folder) & 07777, mode_t(0700));
-        }
+        for (const QString& folder : {user, files.folder()})
+            QCOMPARE(modeOf(folder), mode_t(S_IFDIR | 0700));
+        QVERIFY(isLocked(files.folder()));
     }
 
-    // Every count has a folder of its own and removes only that: the per-user folder goes
-    // with the last count that used it.
+    // Every count has a folder of its own and removes only that; the user's folder stays.
     void eachCountRemovesOnlyItsOwnFiles() {
-        const WorkingFiles first = WorkingFiles::open();
-        const WorkingFiles second = WorkingFiles::open();
+        WorkingFiles first = WorkingFiles::open();
+        WorkingFiles second = WorkingFiles::open();
         QVERIFY(first.folder() != second.folder());
         writeFile(first.durationPath(), "1 2.5\n", 0600);
         writeFile(second.durationPath(), "1 4.5\n", 0600);
@@ -93,44 +101,64 @@ private slots:
         QCOMPARE(contentOf(first.durationPath()), QByteArray("1 2.5\n"));
         QVERIFY(QFileInfo::exists(m_temp.path())); // the link was removed, not followed
         first.remove();
-        QVERIFY(!QFileInfo::exists(WorkingFiles::userFolder()));
+        QCOMPARE(entriesOf(userPrivateFolder()), QStringList{});
     }
 
-    void untrustworthyFolderIsRefused_data() {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("open to others") << "open";
-        QTest::newRow("link to a private folder") << "link";
-        QTest::newRow("a file") << "file";
-        QTest::newRow("someone else's") << "foreign";
+    // A count whose program ended without removing its folder (killed, crashed) left the
+    // folder's lock free: the next count removes it with all it holds. A count still running
+    // holds its lock and keeps its folder, and nothing else in the user's folder is touched.
+    void foldersOfEndedCountsAreRemoved() {
+        WorkingFiles running = WorkingFiles::open();
+        writeFile(running.durationPath(), "1 2.5\n", 0600);
+        QString ended;
+        {
+            const WorkingFiles killed = WorkingFiles::open();
+            ended = killed.folder();
+            writeFile(killed.toolPath(), "tool", 0700);
+            writeFile(killed.filePath(QStringLiteral("liar-3.mp3")), "copy", 0600);
+        } // its lock let go, as the kernel lets go of a killed program's
+        const QString user = userPrivateFolder();
+        const QString outside = m_temp.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkdir(outside));
+        writeFile(outside + QStringLiteral("/keep"), "x", 0600);
+        // A count folder being made (no lock file yet) goes only while it is empty.
+        QVERIFY(QDir().mkdir(user + QStringLiteral("/count-makin1")));
+        QVERIFY(QDir().mkdir(user + QStringLiteral("/count-makin2")));
+        writeFile(user + QStringLiteral("/count-makin2/rate.txt"), "1 2.5\n", 0600);
+        QVERIFY(QFile::link(outside, user + QStringLiteral("/count-linked")));
+        writeFile(user + QStringLiteral("/sundrask-x_0.lock"), "", 0600);
+        QVERIFY(QDir().mkdir(user + QStringLiteral("/count-longer-name")));
+
+        const WorkingFiles next = WorkingFiles::open();
+        QVERIFY(!QFileInfo::exists(ended));
+        QStringList expected{
+            QFileInfo(running.folder()).fileName(), QFileInfo(next.folder()).fileName(),
+            QStringLiteral("count-linked"),         QStringLiteral("count-longer-name"),
+            QStringLiteral("count-makin2"),         QStringLiteral("sundrask-x_0.lock")};
+        expected.sort();
+        QCOMPARE(entriesOf(user), expected);
+        QCOMPARE(contentOf(running.durationPath()), QByteArray("1 2.5\n"));
+        QVERIFY(isLocked(running.folder()));
+        QCOMPARE(entriesOf(outside), QStringList{QStringLiteral("keep")}); // not followed
     }
 
-    void untrustworthyFolderIsRefused() {
-        QFETCH(QString, kind);
-        const QString folder = WorkingFiles::userFolder();
-        const QByteArray name = QFile::encodeName(folder);
-        if (kind == QLatin1String("open")) {
-            QCOMPARE(::mkdir(name.constData(), 0755), 0);
-            QCOMPARE(::chmod(name.constData(), 0755), 0);
-        } else if (kind == QLatin1String("link")) {
-            const QString elsewhere = m_temp.filePath(QStringLiteral("elsewhere"));
-            QCOMPARE(::mkdir(QFile::encodeName(elsewhere).constData(), 0700), 0);
-            QVERIFY(QFile::link(elsewhere, folder));
-        } else if (kind == QLatin1String("file")) {
-            writeFile(folder, "x", 0600);
-        } else {
-            if (::geteuid() != 0)
-                QSKIP("giving a folder to another user needs root");
-            QCOMPARE(::mkdir(name.constData(), 0700), 0);
-            QCOMPARE(::chown(name.constData(), Nobody, Nobody), 0);
+    // Counts of an earlier start may have worked in a folder in the temporary folder, when the
+    // session had no private runtime folder; a count in the runtime folder removes those too.
+    void endedCountsOfEveryPrivateFolderAreRemoved() {
+        QString ended;
+        {
+            const WorkingFiles killed = WorkingFiles::open();
+            ended = killed.folder();
+            writeFile(killed.toolPath(), "tool", 0700);
         }
-        const mode_t before = modeOf(folder);
-        try {
-            WorkingFiles::open();
-            QFAIL("an untrustworthy working folder was used");
-        } catch (const Failure& failure) {
-            QVERIFY(failure.description().contains(folder));
-        }
-        QCOMPARE(modeOf(folder), before); // left exactly as found
+        const QString runtime = m_temp.filePath(QStringLiteral("runtime"));
+        QVERIFY(QDir().mkdir(runtime));
+        QVERIFY(
+            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        const WorkingFiles next = WorkingFiles::open();
+        QCOMPARE(QFileInfo(next.folder()).path(), runtime + QStringLiteral("/sundrask"));
+        QVERIFY(!QFileInfo::exists(ended));
     }
 
     void installedToolIsTaken() {

@@ -1,5 +1,7 @@
 #include "length_tag/LengthTagSongs.h"
 
+#include "counting/tags/SongAudio.h"
+#include "counting/tags/SongBytes.h"
 #include "support/Id3v2Tag.h"
 #include "support/TestFiles.h"
 
@@ -53,6 +55,13 @@ QList<Source> makeSources() {
     }
     return sources;
 }
+// The audio without the frame holding its Xing header, when it has one.
+QByteArray withoutHeaderFrame(const QByteArray& audio) {
+    const std::optional<SongAudio> found = findSongAudio(SongBytesInMemory(audio));
+    if (!found || !found->vbr)
+        return audio;
+    return audio.first(found->start) + audio.mid(found->start + found->first.frameBytes);
+}
 } // namespace
 
 QStringList makeLengthTagSongs(const QString& folder, int count, LengthFrames frames) {
@@ -62,10 +71,17 @@ QStringList makeLengthTagSongs(const QString& folder, int count, LengthFrames fr
         const Source& source = sources.at(i % sources.size());
         QList<Id3v2Frame> tag{{"TIT2", id3v2TextBody("Song " + QByteArray::number(i))}};
         const bool lying = frames == LengthFrames::OneInAHundredLying && i % 100 == 99;
-        if (frames != LengthFrames::None)
+        // Song 98 of each hundred is made from the third source, which has a Xing header.
+        const bool cut = frames == LengthFrames::OneInAHundredCut && i % 100 == 98;
+        if (frames != LengthFrames::None && frames != LengthFrames::NoClaim)
             tag.append({"TLEN", id3v2TextBody(lying ? QByteArray("285.67") : source.milliseconds)});
+        QByteArray audio = source.audio;
+        if (frames == LengthFrames::NoClaim)
+            audio = withoutHeaderFrame(audio);
+        if (cut)
+            audio.truncate(audio.size() / 2);
         const QString song = folder + QStringLiteral("/song-%1.mp3").arg(i, 4, 10, QChar(u'0'));
-        if (!writeWholeFile(song, id3v2Tag(3, tag, false, 256) + source.audio))
+        if (!writeWholeFile(song, id3v2Tag(3, tag, false, 256) + audio))
             fail("could not write a song");
         songs.append(song);
     }

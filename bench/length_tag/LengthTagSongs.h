@@ -11,6 +11,9 @@ enum class LengthFrames {
     None,               // a title frame only
     Right,              // a title and a length frame holding the song's true length
     OneInAHundredLying, // as Right, but every hundredth frame says 285.67 ms ("285.67")
+    NoClaim,            // a title frame only, and no Xing header in the first frame either
+    OneInAHundredCut,   // as Right, but every hundredth song (one with a Xing header) holds
+                        // only the first half of its bytes, the header and frame claiming all
 };
 
 // Writes `count` songs "song-0000.mp3" ... into `folder` (which must exist) and returns their

@@ -1,6 +1,7 @@
 // Times "Start Counting" on generated songs that all carry a right length frame against the
-// same songs without the frame, and against the same with one frame in a hundred lying, the
-// three sets counted in turn, round after round. Prints each round, the best of each set, the
+// same songs without the frame, against the same with one frame in a hundred lying, with no
+// claim at all (no frame, no header) and with one song in a hundred cut in half, the sets
+// counted in turn, round after round. Prints each round, the best of each set, the
 // cost of the frames over the songs without, and the load average, as the machine may be
 // shared.
 //
@@ -36,8 +37,10 @@ QByteArray loadAverage() {
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray("?");
 }
 
-// Counts the set once and returns the seconds it took.
+// Counts the set once, with an empty duration cache, and returns the seconds it took.
 double count(Set& set) {
+    QTemporaryDir cacheHome;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
     BenchPlatform platform;
     MainWindowState state;
     state.resolved.append(set.songs);
@@ -63,13 +66,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     qputenv("TEMP", QFile::encodeName(temp.path()));
-    QList<Set> sets(3);
+    QList<Set> sets(5);
     sets[0].name = "right frame";
     sets[0].frames = LengthFrames::Right;
     sets[1].name = "no frame";
     sets[1].frames = LengthFrames::None;
     sets[2].name = "1 % lying";
     sets[2].frames = LengthFrames::OneInAHundredLying;
+    sets[3].name = "no claim";
+    sets[3].frames = LengthFrames::NoClaim;
+    sets[4].name = "1 % cut";
+    sets[4].frames = LengthFrames::OneInAHundredCut;
     for (Set& set : sets) {
         const QString folder = root.filePath(QString::fromLatin1(set.name).replace(u' ', u'-'));
         QDir().mkpath(folder);
@@ -90,6 +97,8 @@ int main(int argc, char** argv) {
                     qPrintable(set.total), qPrintable(set.report));
     std::printf("right frame / no frame = %.3f, 1 %% lying / no frame = %.3f\n",
                 sets.at(0).best / sets.at(1).best, sets.at(2).best / sets.at(1).best);
+    std::printf("right frame / no claim = %.3f, 1 %% cut / no claim = %.3f\n",
+                sets.at(0).best / sets.at(3).best, sets.at(4).best / sets.at(3).best);
     std::printf("load average after: %s\n", loadAverage().constData());
     return 0;
 }

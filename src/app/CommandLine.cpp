@@ -18,7 +18,10 @@ void describeCommandLine(QCommandLineParser& parser) {
     // take (the environment variables QT_QPA_PLATFORM and the like do the same).
     parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("Displays this help.")));
-    parser.addVersionOption();
+    // Not addVersionOption(): its answer is the name and version only, and this one says the
+    // licence too.
+    parser.addOption(QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
+                                        QStringLiteral("Displays version information.")));
     parser.addPositionalArgument(QStringLiteral("FILE|FOLDER"),
                                  QStringLiteral("MP3 files and folders to add."),
                                  QStringLiteral("[FILE|FOLDER...]"));
@@ -49,13 +52,24 @@ QString helpText(const QCommandLineParser& parser, const QString& calledAs) {
     return help;
 }
 
+QString versionText() {
+    return QStringLiteral("Sundrask ") + programVersion() +
+           QStringLiteral("\nCopyright 2026 Halvorn\n"
+                          "License GPL-3.0-or-later: GNU GPL version 3 or later "
+                          "<https://www.gnu.org/licenses/gpl.html>.\n"
+                          "This is free software: you are free to change and redistribute it.\n"
+                          "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
 void answerCommandLine() {
     QCommandLineParser parser;
     describeCommandLine(parser);
-    parser.process(*QCoreApplication::instance()); // answers --version and errors, and exits
-    std::fputs(helpText(parser, QCoreApplication::arguments().value(0)).toLocal8Bit().constData(),
-               stdout);
-    std::exit(parser.isSet(QStringLiteral("help")) ? 0 : 1);
+    parser.process(*QCoreApplication::instance()); // answers errors, and exits
+    const bool version = parser.isSet(QStringLiteral("version"));
+    const QString answer =
+        version ? versionText() : helpText(parser, QCoreApplication::arguments().value(0));
+    std::fputs(answer.toLocal8Bit().constData(), stdout);
+    std::exit(version || parser.isSet(QStringLiteral("help")) ? 0 : 1);
 }
 
 QStringList absolutePaths(const QStringList& paths, const QString& workingFolder) {

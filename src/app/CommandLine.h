@@ -27,6 +27,9 @@ CommandLineRequest readCommandLine(const QStringList& arguments);
 // the first argument).
 QString helpText(const QCommandLineParser& parser, const QString& calledAs);
 
+// What --version answers: the program's name and version, then its licence.
+QString versionText();
+
 // Prints the help, the version or what is wrong with the command line the usual way and ends
 // the process (0 for the help and the version, 1 otherwise). Needs a QCoreApplication.
 [[noreturn]] void answerCommandLine();

@@ -123,13 +123,18 @@ void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs,
                 trap.step(184, [&] { readResultLines(lines, results); });
             }
             if (complete) {
-                QList<qsizetype> doubted;
-                trap.step(185, [&] { doubted = songsToMeasureAgain(results, readings); });
+                LengthClaimVerdicts verdicts;
+                trap.step(185, [&] { verdicts = judgeLengthClaims(songs, readings, results); });
+                const QList<qsizetype>& doubted = verdicts.toMeasureAgain;
                 const std::optional<QList<qsizetype>> liars =
                     measureAudioOfLyingTags(trap, sox, songs, doubted, *files, results);
                 complete = liars.has_value();
-                if (liars)
+                if (liars) {
+                    // A song measured on the frames it holds is as sure a liar as one whose
+                    // copy SoX measured.
+                    settleRememberedLengthTags(remembered, verdicts.overruled, verdicts.overruled);
                     settleRememberedLengthTags(remembered, doubted, *liars);
+                }
             }
         }
         trap.step(190, [&] { removeFile(durationPath); });

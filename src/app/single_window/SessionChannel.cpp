@@ -2,7 +2,7 @@
 
 #include "base/ErrorTrap.h"
 #include "base/PrivateFolder.h"
-#include "counting/batch/WorkingFiles.h"
+#include "base/UserPrivateFolder.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -42,7 +42,7 @@ SessionChannelPlace SessionChannelPlace::current() {
     QString runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     while (runtimeFolder.size() > 1 && runtimeFolder.endsWith(u'/'))
         runtimeFolder.chop(1);
-    return {runtimeFolder, WorkingFiles::userFolder(), qEnvironmentVariable("WAYLAND_DISPLAY"),
+    return {runtimeFolder, QString(), qEnvironmentVariable("WAYLAND_DISPLAY"),
             qEnvironmentVariable("DISPLAY")};
 }
 
@@ -64,10 +64,13 @@ SessionChannel SessionChannel::locate(const SessionChannelPlace& place, QStringL
         if (warnings)
             warnings->append(QStringLiteral("XDG_RUNTIME_DIR is not used: ") + problem);
     }
-    const PrivateFolder fallback = makePrivateFolder(place.fallbackFolder);
+    // The temporary folder is looked into only when it is needed.
+    const QString fallbackFolder =
+        place.fallbackFolder.isEmpty() ? userFolderInTemporaryFolder() : place.fallbackFolder;
+    const PrivateFolder fallback = makePrivateFolder(fallbackFolder);
     if (!fallback.isPrivate())
-        throw Failure(fallback.problem(place.fallbackFolder));
-    return SessionChannel(place.fallbackFolder, name);
+        throw Failure(fallback.problem(fallbackFolder));
+    return SessionChannel(fallbackFolder, name);
 }
 
 } // namespace sundrask

@@ -8,7 +8,8 @@ namespace sundrask {
 // What decides where the running window of a session listens: the environment of the start.
 struct SessionChannelPlace {
     QString runtimeFolder;  // $XDG_RUNTIME_DIR, empty when unset
-    QString fallbackFolder; // the private per-user folder: <temporary folder>/sundrask-<uid>
+    QString fallbackFolder; // empty for the user's folder in the temporary folder
+                            // (base/UserPrivateFolder.h), made only when it is needed
     QString waylandDisplay; // $WAYLAND_DISPLAY
     QString x11Display;     // $DISPLAY
 
@@ -21,7 +22,7 @@ struct SessionChannelPlace {
 // display cannot be raised on this one, so each display has a channel of its own.
 class SessionChannel {
 public:
-    // The runtime folder when it is set and private; else the per-user folder, created with
+    // The runtime folder when it is set and private; else the fallback folder, created with
     // mode 0700 when missing. A runtime folder that is not private is passed over with a line
     // in `warnings`; when neither folder is private a Failure says why, and nothing is used.
     static SessionChannel locate(const SessionChannelPlace& place, QStringList* warnings);

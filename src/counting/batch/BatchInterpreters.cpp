@@ -7,14 +7,26 @@
 namespace sundrask {
 
 namespace {
-// Run by the parent shell as: sh -c <this> sh <interpreters> <batch file>. Interpreter k gets
-// the arguments "<interpreters> <k>", which the guards of the batch lines read as $1 and $2.
-constexpr char StartInterpreters[] = "k=0\n"
+// Run by the parent shell as: sh -c <this> sh <interpreters> <batch file>, its standard input the
+// program's lifeline (ProcessGroup.h). Interpreter k gets the arguments "<interpreters> <k>",
+// which the guards of the batch lines read as $1 and $2. The watchdog keeps the lifeline and
+// reads it: it gets end-of-file only when the program has ended without ending the run (killed,
+// crashed), and then kills the whole process group, itself, the parent, every interpreter and
+// every SoX. Once the interpreters are done, the parent ends the watchdog.
+constexpr char StartInterpreters[] = "exec 3<&0 0</dev/null\n"
+                                     "{ read -r _ <&3; kill -KILL 0; } &\n"
+                                     "watchdog=$!\n"
+                                     "exec 3<&-\n"
+                                     "k=0\n"
+                                     "interpreters=\n"
                                      "while [ \"$k\" -lt \"$1\" ]; do\n"
                                      "    /bin/sh \"$2\" \"$1\" \"$k\" &\n"
+                                     "    interpreters=\"$interpreters $!\"\n"
                                      "    k=$((k + 1))\n"
                                      "done\n"
-                                     "wait\n";
+                                     "wait $interpreters\n"
+                                     "kill \"$watchdog\"\n"
+                                     "exit 0\n";
 } // namespace
 
 int usableCores() {
@@ -33,12 +45,9 @@ int batchInterpreterCount(int requested, qsizetype lineCount) {
 }
 
 BatchCommand batchRunCommand(const QString& batchPath, int interpreters) {
-    const QString shell = QStringLiteral("/bin/sh");
-    if (interpreters <= 1)
-        return {shell, {batchPath}};
-    return {shell,
+    return {QStringLiteral("/bin/sh"),
             {QStringLiteral("-c"), QLatin1String(StartInterpreters), QStringLiteral("sh"),
-             QString::number(interpreters), batchPath}};
+             QString::number(std::max(1, interpreters)), batchPath}};
 }
 
 } // namespace sundrask

@@ -25,10 +25,11 @@ int usableCores();
 // and at least 1.
 int batchInterpreterCount(int requested, qsizetype lineCount);
 
-// The command that runs the batch with that many interpreters. One interpreter runs the file
-// itself, which then runs every line. More are started in the background by one parent shell
-// that waits for all of them, so whoever runs the command still waits for one process, and
-// killing its process group ends the parent, every interpreter and every SoX they started.
+// The command that runs the batch with that many interpreters (at least one), to be started in
+// a process group of its own (ProcessGroup.h). They are started in the background by one parent
+// shell that waits for all of them, so whoever runs the command still waits for one process, and
+// killing its process group ends the parent, every interpreter and every SoX they started. A
+// watchdog in that group does so by itself when the program ends without ending the run.
 struct BatchCommand {
     QString program;
     QStringList arguments;

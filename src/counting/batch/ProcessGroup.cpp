@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace sundrask {
@@ -15,10 +16,19 @@ constexpr int ProcessFinished = 1; // the wait loop's exit code when the process
 void startInOwnGroup(QProcess& process, const QString& program, const QStringList& arguments) {
     process.setProgram(program);
     process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
+    // Standard input stays the pipe QProcess makes, which nothing ever writes to: the
+    // lifeline.
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    const pid_t self = ::getpid();
+    process.setChildProcessModifier([self] {
+        ::setpgid(0, 0);
+        // Sent SIGKILL when this program ends, however it ends; ended at once when this
+        // program is gone already.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != self)
+            ::_exit(127);
+    });
     process.start();
 }
 

@@ -37,13 +37,13 @@ inline constexpr int RunStartFailed = -2147221504; // plus the QProcess::Process
 inline constexpr int RunEndedBySignal = -1;
 inline constexpr int RunInterrupted = -2;
 
-// Runs the program in a process group of its own, with no input and its output discarded, and
-// waits for it in a local event loop, so the window stays responsive: the bar is updated at
-// every 100 ms poll (displayAtPoll) and the wait ends as soon as the process does. Returns its
-// exit code. A program that cannot start returns RunStartFailed plus the error at once and
-// leaves the bar alone. When the application quits during the wait, the whole process group is
-// killed and RunInterrupted returned. At the end the bar's text is barText again, or "Progress
-// Bar" when barText is empty.
+// Runs the program in a process group of its own (startInOwnGroup, ProcessGroup.h: its input is
+// the program's lifeline, its output discarded), and waits for it in a local event loop, so the
+// window stays responsive: the bar is updated at every 100 ms poll (displayAtPoll) and the wait
+// ends as soon as the process does. Returns its exit code. A program that cannot start returns
+// RunStartFailed plus the error at once and leaves the bar alone. When the application quits during
+// the wait, the whole process group is killed and RunInterrupted returned. At the end the bar's
+// text is barText again, or "Progress Bar" when barText is empty.
 int runAndWait(const QString& program, const QStringList& arguments,
                const WaitDisplay& display = {});
 

@@ -6,24 +6,25 @@
 
 namespace sundrask {
 
-// The temporary folder, read anew at every use: TEMP when set, else TMPDIR, else /tmp, as an
-// absolute path without a trailing "/".
-QString temporaryFolder();
-
-// The files one count works with. They never sit directly in the shared temporary folder but in
-// a private per-user folder inside it, <temporary folder>/sundrask-<uid>, that only the user can
-// enter; and within that in a fresh folder of the count's own, so any number of counts, in any
-// number of copies of the program, never touch each other's files.
+// The files one count works with. They lie in a folder of the count's own (mode 0700, a name no
+// other count has) inside the user's private folder (base/UserPrivateFolder.h), so any number of
+// counts, in any number of copies of the program, never touch each other's files.
+//
+// While the count runs it holds an exclusive lock (flock) on a file in its folder. The kernel
+// lets go of that lock when the program ends however it ends, killed or crashed too, so a count
+// folder whose lock is free is one its count can no longer remove: the next count removes it.
 class WorkingFiles {
 public:
-    // The per-user folder of the current temporary folder, without touching it.
-    static QString userFolder();
-
-    // Creates the per-user folder with mode 0700 when it is missing, then a new folder of this
-    // count's own inside it (mode 0700, a name no other count has). A per-user folder that is
-    // not a real folder owned by the user with no access for others is refused: a Failure
-    // saying so is thrown and nothing in it is used.
+    // Removes the folders of counts whose program is gone, then makes this count's folder and
+    // takes its lock. Failures are thrown.
     static WorkingFiles open();
+
+    WorkingFiles(WorkingFiles&& other) noexcept;
+    WorkingFiles& operator=(WorkingFiles&& other) noexcept;
+    WorkingFiles(const WorkingFiles&) = delete;
+    WorkingFiles& operator=(const WorkingFiles&) = delete;
+    // Lets go of the lock: a folder not removed by then is left for the next count to remove.
+    ~WorkingFiles();
 
     // This count's own folder.
     const QString& folder() const { return m_folder; }
@@ -32,14 +33,21 @@ public:
     QString batchPath() const { return filePath(QStringLiteral("soxbat.sh")); }
     QString durationPath() const { return filePath(QStringLiteral("rate.txt")); }
 
-    // Removes whatever is left in this count's folder and the folder itself, then the per-user
-    // folder when no other count is using it. Never reports, never touches another count's
-    // files.
-    void remove() const;
+    // Removes whatever is in this count's folder and the folder itself, then lets go of the
+    // lock. Never reports, never touches another count's files.
+    void remove();
+
+    // Removes every count folder in `place` whose lock is free, with what it holds. Nothing else
+    // there is touched: a link is never followed, and a count folder without its lock file (one
+    // being made at this moment) is removed only when it is empty. Never reports.
+    static void removeAbandoned(const QString& place);
 
 private:
-    explicit WorkingFiles(QString folder) : m_folder(std::move(folder)) {}
+    WorkingFiles(QString folder, int lock) : m_folder(std::move(folder)), m_lock(lock) {}
+    void releaseLock();
+
     QString m_folder;
+    int m_lock = -1; // the open lock file, or -1
 };
 
 } // namespace sundrask

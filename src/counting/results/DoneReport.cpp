@@ -39,8 +39,8 @@ QString lyingLengthTagsReport(const QStringList& songs, const QList<qsizetype>& 
     QStringList paths;
     for (const qsizetype position : liars)
         paths.append(songs.value(position - 1));
-    return pathListReport(QStringLiteral("%1 of the %2 songs have a length tag that disagrees "
-                                         "with their audio; their audio was measured:")
+    return pathListReport(QStringLiteral("%1 of the %2 songs have a length tag or header that "
+                                         "disagrees with their audio; their audio was measured:")
                               .arg(paths.size())
                               .arg(songs.size()),
                           paths);

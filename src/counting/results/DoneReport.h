@@ -19,9 +19,9 @@ QString pathListReport(const QString& heading, const QStringList& paths);
 // every song was measured. The songs are the count's list, in the results' positions.
 QString unmeasuredSongsReport(const QStringList& songs, const SongResults& results);
 
-// "L of the N songs have a length tag that disagrees with their audio; their audio was
-// measured:" and the paths of the songs at those positions, in the order given; empty when there
-// are none.
+// "L of the N songs have a length tag or header that disagrees with their audio; their audio
+// was measured:" and the paths of the songs at those positions, in the order given; empty when
+// there are none.
 QString lyingLengthTagsReport(const QStringList& songs, const QList<qsizetype>& liars);
 
 // "K songs are listed more than once; each was counted once.", K being the listings beyond each

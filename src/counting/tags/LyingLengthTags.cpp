@@ -1,17 +1,37 @@
 #include "counting/tags/LyingLengthTags.h"
 
+#include "base/PeriodicYield.h"
+#include "counting/AbsoluteSongPath.h"
+
 namespace sundrask {
 
-QList<qsizetype> songsToMeasureAgain(const SongResults& results,
-                                     const LengthTagReadings& readings) {
-    QList<qsizetype> positions;
+LengthClaimVerdicts judgeLengthClaims(const QStringList& songs, const LengthTagReadings& readings,
+                                      SongResults& results) {
+    LengthClaimVerdicts verdicts;
+    // Counting a song's frames reads all of it.
+    PeriodicYield yield;
     for (qsizetype position = 1; position <= results.size(); ++position) {
         const std::optional<double> seconds = results.duration(position);
-        if (seconds && position <= readings.size() &&
-            tagDisagreesWithAudio(*seconds, readings.at(position - 1)))
-            positions.append(position);
+        if (!seconds || position > readings.size() || position > songs.size())
+            continue;
+        const LengthTagReading& reading = readings.at(position - 1);
+        if (!reading.headerClaimsMoreThanHeld) {
+            if (tagDisagreesWithAudio(*seconds, reading))
+                verdicts.toMeasureAgain.append(position);
+            continue;
+        }
+        yield.yieldWhenDue();
+        const std::optional<double> present =
+            secondsOfFramesPresentIn(absoluteSongPath(songs.at(position - 1)));
+        if (!present) {
+            results.setUnmeasured(position);
+        } else if (*seconds > *present + reading.toleranceSeconds ||
+                   lengthsDisagree(*seconds, *present)) {
+            results.setMeasured(position, *present);
+            verdicts.overruled.append(position);
+        }
     }
-    return positions;
+    return verdicts;
 }
 
 QList<qsizetype> settleLengthTags(SongResults& results, const SongResults& second,
