@@ -408,7 +408,7 @@ private slots:
             QVERIFY(writeWholeFile(taken.at(2), "x"));
         }
         const QStringList songs{song("cbr-stereo.mp3"), song("cbr-mono.mp3")};
-        const QString expected = expectedResult(songs);
+        const QString expected = expectedCountResult(songs);
 
         ScriptedPlatform platform;
         MainWindowState state;
