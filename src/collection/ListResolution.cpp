@@ -105,7 +105,8 @@ void rebuildResolvedList(MainWindowState& state, Platform& platform) {
 void rebuildResolvedList(MainWindowState& state, Platform& platform, FolderSystem& folderSystem) {
     // A rebuild that a newer one overtakes stops at its next yield and leaves the resolved list
     // and the pointer to the newer one. It resolves the lists as they stand when it starts:
-    // every change to them is followed by a rebuild of its own, which overtakes this one.
+    // every command that changes them rebuilds afterwards, overtaking this one (all but the
+    // reordering of the files list, which leaves the songs' order as the last rebuild made it).
     runStoppable(WorkKind::Rebuild, [&] {
         ErrorTrap trap(platform, ErrorLocation::ResolvedListRebuild);
         trap.step(100, [&] { state.setPointer(WindowPointer::Hourglass); });
