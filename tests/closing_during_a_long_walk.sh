@@ -29,9 +29,9 @@ finish() {
 }
 trap finish EXIT
 
-# 2,000 folders of two songs each, made aside: the tree is moved into place only once the
-# window shows, so the start-up rebuild has nothing to walk and the long walk is the one the
-# button starts.
+# 2,000 folders of two songs each, made aside: the tree is moved into place only a second after
+# the window shows, once the start-up rebuild (which runs after the window is shown) has found
+# nothing to walk, so the long walk is the one the button starts.
 aside=$work/aside
 for top in $(seq 0 49); do
     for sub in $(seq 0 39); do echo "$aside/d$top/e$sub"; done
@@ -77,6 +77,7 @@ INI
 
         "$program" >"$log" 2>&1 & pid=$!
         wait_for 120 window_shown || { say "no Sundrask window within two minutes"; kill -9 $pid; exit 1; }
+        sleep 1
         mv "$aside" "$tree"
         # The files "Clear List" button: it rebuilds the resolved list, walking the tree once
         # per folders entry. Clicked again until the walk is seen, should the window not yet

@@ -82,9 +82,9 @@ private slots:
         QCOMPARE(batchInterpreterCount(requested, lines), expected);
     }
 
-    // A batch of measured and skipped lines, the songs named to look like batch syntax,
-    // run through runAndWait by 1 to 7 interpreters. A stand-in for SoX reads each song's
-    // position from the song itself and notes which interpreter ran it.
+    // A batch of lines whose songs are named to look like batch syntax, run through runAndWait
+    // by 1 to 7 interpreters. A stand-in for SoX reads each line's number from its first song and
+    // notes which interpreter ran it; each interpreter's result file holds exactly its share.
     void sharesCoverEveryLineOnce_data() {
         QTest::addColumn<int>("interpreters");
         for (const int count : {1, 2, 3, 4, 7})
@@ -97,8 +97,8 @@ private slots:
         QVERIFY(folder.isValid());
         const QString tool = folder.filePath(QStringLiteral("sox"));
         const QString log = folder.filePath(QStringLiteral("log"));
-        // The interpreter runs the tool straight from the subshell of "$(...)", so the tool's
-        // parent is the interpreter whose share the line is in.
+        // Run straight by the interpreter, so the tool's parent is the interpreter whose share
+        // the line is in. Its arguments: --i -D <song> <mark> ...
         QVERIFY(writeWholeFile(tool, QStringLiteral("#!/bin/sh\n"
                                                     "read -r n < \"$3\"\n"
                                                     "printf '%s %s\\n' \"$PPID\" \"$n\" >> '%1'\n"
@@ -115,52 +115,50 @@ private slots:
                                 "\n;; esac\ntouch pwned\n.mp3",
                                 "\"${2:-0}\") touch pwned ;;.mp3",
                                 "`touch pwned` & | > x.mp3"};
-        const QString durations = folder.filePath(QStringLiteral("rate.txt"));
+        const QString mark = folder.filePath(QStringLiteral("mark.wav"));
         QString batch;
-        QStringList expected;
-        QStringList measured;
         const int lineCount = 29;
-        for (int position = 1; position <= lineCount; ++position) {
+        for (int line = 1; line <= lineCount; ++line) {
             const QString song = folder.filePath(
-                QStringLiteral("%1 %2").arg(position).arg(names.at(position % names.size())));
-            QVERIFY(writeWholeFile(song, QByteArray::number(position) + '\n'));
-            if (position % 5 == 0) {
-                batch += skippedBatchLine(position, durations);
-                expected << QStringLiteral("%1 failed").arg(position);
-            } else {
-                batch += batchLine(position, tool, song, durations);
-                expected << QStringLiteral("%1 %1.25").arg(position);
-                measured << QString::number(position);
-            }
+                QStringLiteral("%1 %2").arg(line).arg(names.at(line % names.size())));
+            QVERIFY(writeWholeFile(song, QByteArray::number(line) + '\n'));
+            batch += groupBatchLine(line, tool, {song}, mark);
         }
         const QString batchPath = folder.filePath(QStringLiteral("soxbat.sh"));
         QVERIFY(writeWholeFile(batchPath, batch.toUtf8()));
+        const QString prefix = folder.filePath(QStringLiteral("rate-"));
 
-        const BatchCommand command = batchRunCommand(batchPath, interpreters);
+        const BatchCommand command = batchRunCommand(batchPath, interpreters, prefix);
         QCOMPARE(runAndWait(command.program, command.arguments), 0);
 
-        QStringList results = linesOf(durations);
-        results.sort();
-        expected.sort();
-        QCOMPARE(results, expected);
+        // Result file k holds the blocks of the lines whose number modulo K is k, in order.
+        for (int k = 0; k < interpreters; ++k) {
+            QStringList expected;
+            for (int line = 1; line <= lineCount; ++line)
+                if (line % interpreters == k)
+                    expected << QStringLiteral("g %1").arg(line)
+                             << QStringLiteral("%1.25").arg(line)
+                             << QStringLiteral("e %1 0").arg(line);
+            QCOMPARE(linesOf(batchResultPath(prefix, k)), expected);
+        }
+        QVERIFY(!QFile::exists(batchResultPath(prefix, interpreters)));
 
-        // Each measured line ran once, by the interpreter of its share: as many interpreters
-        // as asked for, each running exactly the positions of one remainder.
+        // Each line ran once, by as many interpreters as asked for, each running the lines of
+        // one remainder.
         QMap<QString, QStringList> byInterpreter;
         QStringList ran;
         for (const QString& line : linesOf(log)) {
             byInterpreter[line.section(u' ', 0, 0)] << line.section(u' ', 1);
             ran << line.section(u' ', 1);
         }
-        std::sort(ran.begin(), ran.end());
-        std::sort(measured.begin(), measured.end());
-        QCOMPARE(ran, measured);
+        QCOMPARE(ran.size(), lineCount);
+        QCOMPARE(QSet<QString>(ran.begin(), ran.end()).size(), lineCount);
         QCOMPARE(byInterpreter.size(), interpreters);
         QSet<int> remainders;
-        for (const QStringList& positions : byInterpreter) {
-            const int remainder = positions.first().toInt() % interpreters;
-            for (const QString& position : positions)
-                QCOMPARE(position.toInt() % interpreters, remainder);
+        for (const QStringList& lines : byInterpreter) {
+            const int remainder = lines.first().toInt() % interpreters;
+            for (const QString& line : lines)
+                QCOMPARE(line.toInt() % interpreters, remainder);
             remainders << remainder;
         }
         QCOMPARE(remainders.size(), interpreters);

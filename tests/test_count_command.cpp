@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -282,7 +283,14 @@ private slots:
         QList<int> levels;
         for (const auto& change : values)
             levels << change.first().toInt();
-        QCOMPARE(levels, (QList<int>{50, 100, 0}));
+        // Climbing while the batch is written, from 0 again while SoX runs (the share of the
+        // songs whose group has ended, seen at each 100 ms poll, if a poll came), back to 0.
+        QCOMPARE(levels.mid(0, 3), (QList<int>{50, 100, 0}));
+        QCOMPARE(levels.last(), 0);
+        const QList<int> whileRunning = levels.mid(3, std::max<qsizetype>(0, levels.size() - 4));
+        QVERIFY(std::is_sorted(whileRunning.begin(), whileRunning.end()));
+        for (const int level : whileRunning)
+            QVERIFY(level == 50 || level == 100);
         QCOMPARE(pointer.size(), 2);
         QCOMPARE(pointer.first().first().value<WindowPointer>(), WindowPointer::Hourglass);
     }

@@ -218,38 +218,36 @@ private slots:
         expectBackToRest(state, command);
     }
 
-    // Which figure stands once the copies are measured: given the duration file's lines after
-    // the first measure, and the lines the second added, the results and the liars.
+    // Which figure stands once the copies are measured: given the first figures of songs 1 to 3
+    // (0.285, 7.5 and 3 s) and what the copies of 2 and 3 gave, the results and the liars.
     void theCopysFigureDecides_data() {
-        QTest::addColumn<QStringList>("secondLines");
+        QTest::addColumn<QList<double>>("copies");    // -1: not measured
         QTest::addColumn<QList<double>>("durations"); // -1: not measured
         QTest::addColumn<QList<qsizetype>>("liars");
-        // Songs 1 to 3 were measured at 0.285, 7.5 and 3 s; 2 and 3 are measured again.
         QTest::newRow("both copies far off")
-            << QStringList{"2 300.5", "3 10"} << QList<double>{0.285, 300.5, 10}
+            << QList<double>{300.5, 10} << QList<double>{0.285, 300.5, 10}
             << QList<qsizetype>{2, 3};
         QTest::newRow("a copy within a second and a tenth keeps the first figure")
-            << QStringList{"3 3.2", "2 7"} << QList<double>{0.285, 7.5, 3} << QList<qsizetype>{};
+            << QList<double>{7, 3.2} << QList<double>{0.285, 7.5, 3} << QList<qsizetype>{};
         // Three seconds: a tenth of the copy's figure is less than a second.
         QTest::newRow("a copy within a second but not a tenth")
-            << QStringList{"3 3.9", "2 1.5"} << QList<double>{0.285, 1.5, 3.9}
-            << QList<qsizetype>{2, 3};
+            << QList<double>{1.5, 3.9} << QList<double>{0.285, 1.5, 3.9} << QList<qsizetype>{2, 3};
         QTest::newRow("a copy SoX could not measure")
-            << QStringList{"2 failed", "3 2.8"} << QList<double>{0.285, -1, 3}
-            << QList<qsizetype>{};
-        QTest::newRow("no line for a copy")
-            << QStringList{"3 100"} << QList<double>{0.285, 7.5, 100} << QList<qsizetype>{3};
+            << QList<double>{-1, 2.8} << QList<double>{0.285, -1, 3} << QList<qsizetype>{};
     }
 
     void theCopysFigureDecides() {
-        QFETCH(QStringList, secondLines);
+        QFETCH(QList<double>, copies);
         QFETCH(QList<double>, durations);
         QFETCH(QList<qsizetype>, liars);
-        const QStringList firstLines{"1 0.285", "3 3", "2 7.5"};
         SongResults results(3);
-        readResultLines(firstLines, results);
+        results.setMeasured(1, 0.285);
+        results.setMeasured(2, 7.5);
+        results.setMeasured(3, 3);
         SongResults second(3);
-        readResultLines(firstLines + secondLines, second);
+        for (qsizetype position = 2; position <= 3; ++position)
+            if (copies.at(position - 2) >= 0)
+                second.setMeasured(position, copies.at(position - 2));
         QCOMPARE(settleLengthTags(results, second, {2, 3}), liars);
         QList<double> settled;
         for (qsizetype position = 1; position <= 3; ++position)

@@ -4,6 +4,7 @@
 #include "app/OpenedPaths.h"
 #include "app/ProgramFolder.h"
 #include "base/MainWindowState.h"
+#include "base/StoppableWork.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"
 #include "support/TemporaryConfigHome.h"
@@ -111,6 +112,7 @@ private slots:
         window.setHomePageDraw([] { return 1; });
         window.setOpenedPaths(tree.paths({"new.mp3", "Album", "Album/cover.jpg"}));
         window.startUp();
+        QTRY_VERIFY(!rebuildUnderWay()); // the first rebuild runs once the window is shown
 
         QCOMPARE(state.files.texts(), tree.paths({"kept.mp3", "new.mp3"}));
         QCOMPARE(state.folders.texts(), tree.paths({"Old/", "Album/"}));

@@ -158,6 +158,7 @@ private slots:
         startUp.setHomePageDraw([] { return 50; });
         ErrorTrap trap(platform, QStringLiteral("start-up "));
         startUp.run(trap);
+        QTRY_VERIFY(!rebuildUnderWay()); // the first rebuild runs from the event loop
         QVERIFY2(platform.messages.isEmpty(), qPrintable(platform.messages.value(0).text));
         // A missing file is dropped at start-up; folders are restored untested.
         QCOMPARE(state.files.texts(), QStringList{tree.path("loose/one.mp3")});

@@ -157,7 +157,7 @@ private slots:
         // Enough songs to keep SoX busy well past the quit.
         ScriptedPlatform platform;
         MainWindowState state;
-        state.resolved.append(QStringList(1000, song));
+        state.resolved.append(QStringList(20000, song));
         state.setTotalText(QStringLiteral("the previous total"));
         CountCommand command(state, platform);
         command.setBatchInterpreters(interpreters);

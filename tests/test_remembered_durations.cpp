@@ -46,7 +46,7 @@ struct CountOutcome {
     QStringList messages;   // every message but error boxes
     QStringList errorBoxes; // their texts
     QStringList measured;   // the songs SoX was asked to measure, sorted
-    QStringList soxCalls;   // every call of SoX, its arguments joined by spaces
+    QStringList soxCalls;   // every call of SoX, its arguments joined by spaces, and its songs
     QStringList progress;   // every new text the bar showed
 };
 } // namespace
@@ -72,7 +72,12 @@ private slots:
 
         m_calls = m_bin.filePath(QStringLiteral("calls"));
         const QString standIn = m_bin.filePath(QStringLiteral("sox"));
+        // Notes each call, and each song of a measuring call on a line of its own.
         QVERIFY(writeWholeFile(standIn, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\n"
+                                                       "[ \"$1\" = --i ] && for a; do case $a in\n"
+                                                       "--i|-D|*/mark.wav) ;;\n"
+                                                       "*) printf 'song %s\\n' \"$a\" >> '%1' ;;\n"
+                                                       "esac; done\n"
                                                        "exec '%2' \"$@\"\n")
                                             .arg(m_calls, m_sox)
                                             .toUtf8()));
@@ -388,8 +393,8 @@ private:
             outcome.errorBoxes << box.text;
         outcome.soxCalls = QString::fromUtf8(contentOf(m_calls)).split(u'\n', Qt::SkipEmptyParts);
         for (const QString& call : outcome.soxCalls)
-            if (call.startsWith(QStringLiteral("--i -D ")))
-                outcome.measured << call.mid(7);
+            if (call.startsWith(QStringLiteral("song ")))
+                outcome.measured << call.mid(5);
         outcome.measured.sort();
         return outcome;
     }

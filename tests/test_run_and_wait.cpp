@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace sundrask;
 
 class RunAndWaitTest : public QObject {
@@ -78,6 +80,24 @@ private slots:
                 }
     }
 
+    // With a count of the items done, the value follows it at every poll while the text keeps
+    // its "Please wait.." counter: it moves while the process runs, never past 100.
+    void valueFollowsTheItemsDone() {
+        ProgressState bar;
+        QList<int> values;
+        connect(&bar, &ProgressState::valueChanged, &bar, [&](int value) { values << value; });
+        qsizetype done = 0;
+        WaitDisplay display{
+            &bar, QStringLiteral("Processing: counting time for 8 songs..."), std::nullopt, 8, {}};
+        display.itemsDone = [&] { return done = std::min<qsizetype>(done + 1, 10); };
+        QCOMPARE(runAndWait(QStringLiteral("/bin/sh"), {"-c", "sleep 2"}, display), 0);
+        QVERIFY2(values.size() >= 5, qPrintable(QString::number(values.size())));
+        QCOMPARE(values.first(), 12); // 1 of 8
+        QVERIFY(std::is_sorted(values.begin(), values.end()));
+        QCOMPARE(values.last(), 100); // held there once past the count
+        QCOMPARE(bar.text(), display.barText);
+    }
+
     void returnsTheExitCodeAndRestoresTheText_data() {
         QTest::addColumn<QString>("barText");
         QTest::addColumn<QString>("after");
@@ -92,7 +112,7 @@ private slots:
         ProgressState bar;
         bar.setText(QStringLiteral("something else"));
         bar.setValue(100);
-        WaitDisplay display{&bar, barText, 100, 2};
+        WaitDisplay display{&bar, barText, 100, 2, {}};
         QCOMPARE(runAndWait(QStringLiteral("/bin/sh"), {"-c", "exit 3"}, display), 3);
         QCOMPARE(bar.text(), after);
         QCOMPARE(bar.value(), 100);
@@ -110,7 +130,7 @@ private slots:
         QSignalSpy texts(&bar, &ProgressState::textChanged);
         QSignalSpy values(&bar, &ProgressState::valueChanged);
         const int result =
-            runAndWait(QStringLiteral("/nonexistent/sh"), {}, {&bar, QString(), 100, 1});
+            runAndWait(QStringLiteral("/nonexistent/sh"), {}, {&bar, QString(), 100, 1, {}});
         QVERIFY(result < 0);
         QCOMPARE(result, RunStartFailed); // QProcess::FailedToStart
         QCOMPARE(texts.size(), 0);

@@ -1,4 +1,4 @@
-// Reading the duration file into per-song results, their total, and the "Done." report.
+// Per-song results, their total, and the "Done." report.
 #include "counting/results/DoneReport.h"
 #include "counting/results/SongResults.h"
 
@@ -8,65 +8,24 @@
 
 using namespace sundrask;
 
-Q_DECLARE_METATYPE(std::optional<double>)
-
 class SongResultsTest : public QObject {
     Q_OBJECT
 private slots:
-    void resultLineIsRead_data() {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<bool>("isResult");
-        QTest::addColumn<qsizetype>("position");
-        QTest::addColumn<std::optional<double>>("seconds");
-        const std::optional<double> none;
-        QTest::newRow("measured") << "12 215.484082" << true << qsizetype(12)
-                                  << std::optional<double>(215.484082);
-        QTest::newRow("failed") << "3 failed" << true << qsizetype(3) << none;
-        QTest::newRow("empty output") << "3 " << true << qsizetype(3) << none;
-        QTest::newRow("text output") << "3 sox FAIL" << true << qsizetype(3) << none;
-        QTest::newRow("number read as the count reads it")
-            << "4  1 2.5e1 seconds" << true << qsizetype(4) << std::optional<double>(12.5e1);
-        QTest::newRow("zero") << "5 0" << true << qsizetype(5) << std::optional<double>(0.0);
-        QTest::newRow("no position") << "215.484082" << false << qsizetype(0) << none;
-        QTest::newRow("position not a number") << "x1 2.5" << false << qsizetype(0) << none;
-        QTest::newRow("signed position") << "+1 2.5" << false << qsizetype(0) << none;
-        QTest::newRow("leading space") << " 1 2.5" << false << qsizetype(0) << none;
-        QTest::newRow("empty") << "" << false << qsizetype(0) << none;
-    }
-
-    void resultLineIsRead() {
-        QFETCH(QString, line);
-        QFETCH(bool, isResult);
-        QFETCH(qsizetype, position);
-        QFETCH(std::optional<double>, seconds);
-        const std::optional<ResultLine> result = parseResultLine(line);
-        QCOMPARE(result.has_value(), isResult);
-        if (result) {
-            QCOMPARE(result->position, position);
-            QCOMPARE(result->seconds, seconds);
-        }
-    }
-
-    void linesInAnyOrderGiveTheListOrderTotal() {
-        // Durations whose sum in double precision depends on the order of the additions.
-        const QStringList lines{"3 1e16", "1 1",   "4 -1e16", "2 1",          "6 failed",
-                                "9 7.5",  "0 7.5", "garbage", "5 1.000000\r", "7 2"};
+    void resultsInAnyOrderGiveTheListOrderTotal() {
+        // Durations whose sum in double precision depends on the order of the additions,
+        // recorded out of order, one replaced and one taken back.
         SongResults results(7);
-        readResultLines(lines, results);
+        const QList<std::pair<qsizetype, double>> recorded{{3, 1e16}, {1, 1}, {4, -1e16}, {2, 1},
+                                                           {6, 9},    {5, 1}, {7, 7.5},   {7, 2}};
+        for (const auto& [position, seconds] : recorded)
+            results.setMeasured(position, seconds);
+        results.setUnmeasured(6);
         QCOMPARE(results.duration(1), std::optional<double>(1.0));
-        QCOMPARE(results.duration(5), std::optional<double>(1.0));
         QCOMPARE(results.duration(6), std::optional<double>());
         QCOMPARE(results.unmeasured(), (QList<qsizetype>{6}));
-        // In list order 1 + 1 + 1e16 - 1e16 + 1 + 2 is 5; in the file's order the first 1 is
+        // In list order 1 + 1 + 1e16 - 1e16 + 1 + 2 is 5; in the order recorded the first 1 is
         // lost against 1e16 and the sum is 4.
         QCOMPARE(results.total(), 5.0);
-    }
-
-    void songsWithoutALineAreNotMeasured() {
-        SongResults results(4);
-        readResultLines({"2 3.5", "4 failed", "4 1.25"}, results);
-        QCOMPARE(results.unmeasured(), (QList<qsizetype>{1, 3}));
-        QCOMPARE(results.total(), 4.75);
     }
 
     void doneNamesTheSongsSoxCouldNotMeasure_data() {

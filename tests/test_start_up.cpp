@@ -4,6 +4,7 @@
 #include "base/ErrorLocations.h"
 #include "base/MainWindowState.h"
 #include "base/SettingsStore.h"
+#include "base/StoppableWork.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryConfigHome.h"
 #include "support/TestFiles.h"
@@ -110,6 +111,11 @@ private slots:
         window.startUp();
         QCOMPARE(state.files.texts(), QStringList{a});
         QCOMPARE(state.folders.texts(), QStringList{QStringLiteral("/no/such;folder/")});
+        // The first rebuild waits for the event loop, so the window is shown first; until it
+        // has run, "Start Counting" waits for it.
+        QVERIFY(state.resolved.isEmpty());
+        QVERIFY(rebuildUnderWay());
+        QTRY_VERIFY(!rebuildUnderWay());
         QCOMPARE(state.resolved.texts(), QStringList{a});
         QVERIFY(m_platform.messages.isEmpty());
     }

@@ -7,6 +7,7 @@
 #include "app/RememberedLists.h"
 #include "base/MainWindowState.h"
 #include "base/SettingsStore.h"
+#include "base/StoppableWork.h"
 #include "support/BenchPlatform.h"
 #include "ui/MainWindow.h"
 
@@ -58,16 +59,19 @@ int main(int argc, char* argv[]) {
     timer.start();
     window.startUp();
     const qint64 startUpMs = timer.elapsed();
-    if (state.files.count() != count || state.resolved.count() != count) {
-        std::fprintf(stderr, "restored %lld and resolved %lld of %d files\n",
-                     qlonglong(state.files.count()), qlonglong(state.resolved.count()), count);
-        return 1;
-    }
 
     timer.restart();
     window.show();
     QApplication::processEvents();
     const qint64 showMs = timer.elapsed();
+    // The first rebuild runs once the window is shown.
+    while (rebuildUnderWay())
+        QApplication::processEvents();
+    if (state.files.count() != count || state.resolved.count() != count) {
+        std::fprintf(stderr, "restored %lld and resolved %lld of %d files\n",
+                     qlonglong(state.files.count()), qlonglong(state.resolved.count()), count);
+        return 1;
+    }
 
     timer.restart();
     closeProgram(state, platform, settings, [] {});

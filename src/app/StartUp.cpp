@@ -29,7 +29,9 @@ void StartUp::run(ErrorTrap& trap) {
     RememberedLists::restoreFolders(trap, m_state.folders, m_settings);
     trap.step(172, [&] {
         appendOpenedPaths(m_state, sortOpenedPaths(m_openedPaths));
-        rebuildResolvedList(m_state, m_platform);
+        // After the window is shown: a remembered folder of 200,000 songs takes seconds to
+        // walk, and the walk lets the window's events run as it goes.
+        rebuildResolvedListSoon(m_state, m_platform);
     });
 }
 

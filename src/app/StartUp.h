@@ -15,7 +15,8 @@ class SettingsStore;
 // The start-up steps that need no widget, run through the start-up sequence's trap after the
 // window has its look: the home page by chance, the first-start sample list, the list columns,
 // the restore of both lists and the first rebuild of the resolved list, with the files and
-// folders of the command line added to the lists first.
+// folders of the command line added to the lists first. The rebuild runs from the event loop
+// once the window is shown, and counts as under way until it is done.
 class StartUp {
 public:
     StartUp(MainWindowState& state, Platform& platform, SettingsStore& settings);

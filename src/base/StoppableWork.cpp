@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace sundrask {
@@ -11,6 +12,7 @@ namespace {
 StoppableWork* currentWork = nullptr;        // innermost work of the running handler
 std::vector<StoppableWork*> runningRebuilds; // oldest first, across all handlers
 bool ending = false;
+int promisedRebuilds = 0;
 } // namespace
 
 StoppableWork::StoppableWork(WorkKind kind) : m_kind(kind), m_enclosing(currentWork) {
@@ -47,8 +49,22 @@ void letEventsRun() {
         throw WorkStopped{};
 }
 
+RebuildPromise::RebuildPromise() {
+    ++promisedRebuilds;
+}
+
+RebuildPromise::~RebuildPromise() {
+    keep();
+}
+
+void RebuildPromise::keep() {
+    if (!std::exchange(m_kept, true))
+        --promisedRebuilds;
+}
+
 bool rebuildUnderWay() {
-    return std::any_of(runningRebuilds.begin(), runningRebuilds.end(),
+    return promisedRebuilds > 0 ||
+           std::any_of(runningRebuilds.begin(), runningRebuilds.end(),
                        [](const StoppableWork* rebuild) { return !rebuild->mustStop(); });
 }
 

@@ -67,9 +67,25 @@ private:
     StoppableWork* m_suspended;
 };
 
-// A rebuild of the resolved list has started and neither finished nor been overtaken: the
-// resolved list is not yet the resolution of the lists.
+// A rebuild of the resolved list has been promised (RebuildPromise) or has started and neither
+// finished nor been overtaken: the resolved list is not yet the resolution of the lists.
 bool rebuildUnderWay();
+
+// A rebuild that will run later from the event loop (the first one, once the window is shown)
+// counts as under way from the moment it is promised, so a command that waits for rebuilds waits
+// for it too. The promise ends when the rebuild begins (keep()) or when the promise is destroyed.
+class RebuildPromise {
+public:
+    RebuildPromise();
+    ~RebuildPromise();
+    RebuildPromise(const RebuildPromise&) = delete;
+    RebuildPromise& operator=(const RebuildPromise&) = delete;
+
+    void keep();
+
+private:
+    bool m_kept = false;
+};
 
 // The program is ending: from now on every work stops at its next letEventsRun().
 void endAllWork();

@@ -12,8 +12,10 @@
 #include "collection/walk/WorkListFiles.h"
 
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace sundrask {
 
@@ -100,6 +102,18 @@ ResolvedSongs resolveLists(const QStringList& files, const QStringList& folders,
 
 void rebuildResolvedList(MainWindowState& state, Platform& platform) {
     rebuildResolvedList(state, platform, realFolderSystem());
+}
+
+void rebuildResolvedListSoon(MainWindowState& state, Platform& platform) {
+    // Owned by the timer's context object, so a state destroyed first takes the promise along.
+    auto* context = new QObject(&state);
+    auto promise = std::make_shared<RebuildPromise>();
+    QObject::connect(context, &QObject::destroyed, [promise] { promise->keep(); });
+    QTimer::singleShot(0, context, [context, promise, &state, &platform] {
+        promise->keep();
+        context->deleteLater();
+        rebuildResolvedList(state, platform);
+    });
 }
 
 void rebuildResolvedList(MainWindowState& state, Platform& platform, FolderSystem& folderSystem) {

@@ -32,4 +32,10 @@ ResolvedSongs resolveLists(const QStringList& files, const QStringList& folders,
 void rebuildResolvedList(MainWindowState& state, Platform& platform);
 void rebuildResolvedList(MainWindowState& state, Platform& platform, FolderSystem& folderSystem);
 
+// The same rebuild, run from the event loop as soon as it runs, so that what is being done now
+// (showing the window) comes first; until it has run, the rebuild counts as under way
+// (rebuildUnderWay()). Nothing runs when the state is gone first. The platform must outlive the
+// state.
+void rebuildResolvedListSoon(MainWindowState& state, Platform& platform);
+
 } // namespace sundrask

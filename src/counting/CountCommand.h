@@ -1,22 +1,17 @@
 #pragma once
 
-#include "counting/tags/LyingLengthTags.h"
-
 #include <QList>
 #include <QObject>
 #include <QStringList>
 
-#include <optional>
-
 namespace sundrask {
 
 class ErrorTrap;
-class WorkingFiles;
 class MainWindowState;
 class Platform;
 
-// "Start Counting": measures every song of the resolved list with SoX in one batch run, adds
-// the durations and writes the total into the total box.
+// "Start Counting": counts the songs of the resolved list (CountJob.h) and writes the total
+// into the total box; a second press while a count runs does nothing.
 class CountCommand : public QObject {
     Q_OBJECT
 public:
@@ -32,33 +27,8 @@ public slots:
     void start();
 
 private:
-    // The count of a list that is not empty, from finding SoX to the "Done." box. With no SoX
-    // that can run, or no working folder, it shows the error box and no total. "Done." tells how
-    // many listings named a song already counted.
+    // The count of a list that is not empty (CountJob.h).
     void countSongs(ErrorTrap& trap, const QStringList& songs, qsizetype repeatedListings);
-    // Writes one batch line for each of the songs at these positions (1 to N), in that order,
-    // run by the given SoX program. With `readings`, also reads each song's length tag into it.
-    // False when the program began to close meanwhile: the writing stopped half-way.
-    bool writeBatch(ErrorTrap& trap, const QString& sox, const QStringList& songs,
-                    const QList<qsizetype>& positions, const QString& batchPath,
-                    const QString& durationPath, LengthTagReadings* readings = nullptr);
-    void writeBatchLines(ErrorTrap& trap, const QString& sox, const QStringList& songs,
-                         const QList<qsizetype>& positions, const QString& batchPath,
-                         const QString& durationPath, LengthTagReadings* readings);
-    // Measures again, as private copies without their length frame, the songs at `again` (their
-    // SoX figure is not their audio's length), and lets those figures decide
-    // (LyingLengthTags.h). Returns
-    // the liars' positions; nothing when the program is closing and the batch was stopped, or
-    // it could not be started, which leaves no total.
-    std::optional<QList<qsizetype>> measureAudioOfLyingTags(ErrorTrap& trap, const QString& sox,
-                                                            const QStringList& songs,
-                                                            const QList<qsizetype>& again,
-                                                            const WorkingFiles& files,
-                                                            SongResults& results);
-    // Runs the batch, its lines shared among the interpreters, and waits for all of them with
-    // the progress display; false when it could not be started (the error box has said so) or
-    // the program is closing and every process of the run was stopped.
-    bool runBatch(ErrorTrap& trap, const QString& batchPath, qsizetype songCount);
 
     MainWindowState& m_state;
     Platform& m_platform;

@@ -6,12 +6,11 @@
 namespace sundrask {
 
 // The batch is run by several /bin/sh interpreters side by side, one per core the program may
-// use: nearly all of a line's time is SoX starting up, so one interpreter leaves every other
-// core idle. All of them read the same batch file; each line carries a guard (BatchLine.h) so
-// that interpreter k of K runs only the lines whose position p has p % K == k. The shares
-// interleave, so songs of different lengths spread evenly, and together they cover every line
-// exactly once, whatever the file names hold: the shell itself parses the lines, never a split
-// of the file by physical lines.
+// use, so every core measures songs. All of them read the same batch file; each line carries a
+// guard (BatchLine.h) so that interpreter k of K runs only the lines whose position p has p % K ==
+// k. The shares interleave, so songs of different lengths spread evenly, and together they cover
+// every line exactly once, whatever the file names hold: the shell itself parses the lines, never a
+// split of the file by physical lines.
 
 // The most interpreters a batch is ever run by: more than this many SoX starting at once only
 // compete for the same cores and disks.
@@ -30,10 +29,17 @@ int batchInterpreterCount(int requested, qsizetype lineCount);
 // shell that waits for all of them, so whoever runs the command still waits for one process, and
 // killing its process group ends the parent, every interpreter and every SoX they started. A
 // watchdog in that group does so by itself when the program ends without ending the run.
+// Interpreter k writes what its lines print into its own result file,
+// batchResultPath(resultPrefix, k), created afresh, so no two interpreters ever write to the same
+// file.
 struct BatchCommand {
     QString program;
     QStringList arguments;
 };
-BatchCommand batchRunCommand(const QString& batchPath, int interpreters);
+BatchCommand batchRunCommand(const QString& batchPath, int interpreters,
+                             const QString& resultPrefix);
+
+// The result file of interpreter k (0, 1, ...): the prefix, k and ".txt".
+QString batchResultPath(const QString& resultPrefix, int interpreter);
 
 } // namespace sundrask

@@ -66,8 +66,12 @@ int runAndWait(const QString& program, const QStringList& arguments, const WaitD
                 displayAtPoll(++polls, display.barText, display.startValue, display.itemCount);
             if (shown.text)
                 display.bar->setText(*shown.text);
-            if (shown.value)
+            if (display.itemsDone && display.itemCount && *display.itemCount > 0) {
+                const double share = static_cast<double>(display.itemsDone()) / *display.itemCount;
+                display.bar->setValue(static_cast<int>(std::clamp(share * 100.0, 0.0, 100.0)));
+            } else if (shown.value) {
                 display.bar->setValue(*shown.value);
+            }
         });
     }
     poll.start();

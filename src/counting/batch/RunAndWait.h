@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace sundrask {
@@ -30,6 +31,9 @@ struct WaitDisplay {
     QString barText;               // what the bar showed when the wait began
     std::optional<int> startValue; // the bar's value when the wait began
     std::optional<int> itemCount;  // how many items the bar counts
+    // How many of the items are done so far. With it, the bar's value is that share of
+    // itemCount at every poll, instead of moving by steps.
+    std::function<qsizetype()> itemsDone;
 };
 
 // Results of runAndWait that are not an exit code.
@@ -39,11 +43,12 @@ inline constexpr int RunInterrupted = -2;
 
 // Runs the program in a process group of its own (startInOwnGroup, ProcessGroup.h: its input is
 // the program's lifeline, its output discarded), and waits for it in a local event loop, so the
-// window stays responsive: the bar is updated at every 100 ms poll (displayAtPoll) and the wait
-// ends as soon as the process does. Returns its exit code. A program that cannot start returns
-// RunStartFailed plus the error at once and leaves the bar alone. When the application quits during
-// the wait, the whole process group is killed and RunInterrupted returned. At the end the bar's
-// text is barText again, or "Progress Bar" when barText is empty.
+// window stays responsive: the bar is updated at every 100 ms poll (displayAtPoll, or the share
+// of the items done) and the wait ends as soon as the process does. Returns its exit code. A
+// program that cannot start returns RunStartFailed plus the error at once and leaves the bar
+// alone. When the application quits during the wait, the whole process group is killed and
+// RunInterrupted returned. At the end the bar's text is barText again, or "Progress Bar" when
+// barText is empty.
 int runAndWait(const QString& program, const QStringList& arguments,
                const WaitDisplay& display = {});
 

@@ -36,18 +36,4 @@ private:
     QList<std::optional<double>> m_seconds;
 };
 
-// One line of the duration file (BatchLine.h): the song's position and its duration, or no
-// duration for "<position> failed" and for anything after the position that does not begin with
-// a number. Nothing for a line that does not begin with a position followed by a space.
-struct ResultLine {
-    qsizetype position = 0;
-    std::optional<double> seconds;
-};
-std::optional<ResultLine> parseResultLine(const QString& line);
-
-// Records the duration file's lines in the results. A line for a position outside the list, or
-// that is not a result line at all, is left out; a later line for the same position replaces
-// an earlier one.
-void readResultLines(const QStringList& lines, SongResults& results);
-
 } // namespace sundrask
