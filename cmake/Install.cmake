@@ -33,6 +33,21 @@ add_custom_target(sundrask_package_files ALL DEPENDS ${sundrask_gzipped})
 install(FILES ${CMAKE_BINARY_DIR}/package/sundrask.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/package/changelog.gz resources/package/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The bash completion goes where bash-completion looks for it, below the data folder of the
+# prefix installed into; its own pkg-config file says where (share/bash-completion/completions).
+set(SUNDRASK_COMPLETIONS_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+    execute_process(
+        COMMAND ${PKG_CONFIG_EXECUTABLE} --define-variable=datadir=@DATADIR@
+                --variable=completionsdir bash-completion
+        OUTPUT_VARIABLE completions_dir OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE completions_found ERROR_QUIET)
+    if(completions_found EQUAL 0 AND completions_dir MATCHES "^@DATADIR@/(.+)$")
+        set(SUNDRASK_COMPLETIONS_DIR ${CMAKE_INSTALL_DATADIR}/${CMAKE_MATCH_1})
+    endif()
+endif()
+install(FILES resources/completion/sundrask DESTINATION ${SUNDRASK_COMPLETIONS_DIR})
 install(FILES resources/icons/sundrask.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 32 48 64 128 256)

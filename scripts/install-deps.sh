@@ -8,7 +8,7 @@ packages=(
     qt6-qpa-plugins xvfb xauth x11-apps xclip xdotool espeak-ng
     desktop-file-utils dpkg-dev file
     clang libclang-rt-14-dev libtag1-dev libqt6sql6-sqlite lintian appstream util-linux
-    libsqlite3-dev man-db python3
+    libsqlite3-dev man-db python3 bash-completion
     # The tests' reference decoder for how long a song plays; the program never runs it.
     mpg123
 )

@@ -20,9 +20,11 @@
 namespace sundrask {
 
 namespace {
-// Takes songs in listing order, each file on disk once.
+// Takes songs in listing order, each file on disk once, and hands the songs taken on in batches.
 class SongsOnce {
 public:
+    explicit SongsOnce(const SongsTaken& taken) : m_taken(taken) {}
+
     void add(const QString& path, const std::optional<FileOnDisk>& file) {
         const bool first = file ? insertNew(m_files, *file) : insertNew(m_unreached, path);
         if (first)
@@ -31,7 +33,16 @@ public:
             ++m_resolved.repeatedListings;
     }
 
-    ResolvedSongs take() { return std::exchange(m_resolved, {}); }
+    // Hands on the songs taken since the last time.
+    void handOn() {
+        if (m_taken && m_handedOn < m_resolved.songs.size())
+            m_taken(m_resolved.songs.mid(std::exchange(m_handedOn, m_resolved.songs.size())));
+    }
+
+    ResolvedSongs take() {
+        handOn();
+        return std::exchange(m_resolved, {});
+    }
 
 private:
     template <class Set, class Key> static bool insertNew(Set& set, const Key& key) {
@@ -40,9 +51,11 @@ private:
         return set.size() != before;
     }
 
+    const SongsTaken& m_taken;
     QSet<FileOnDisk> m_files;
     QSet<QString> m_unreached;
     ResolvedSongs m_resolved;
+    qsizetype m_handedOn = 0;
 };
 
 // Earlier versions put the files dropped on the folders list there as entries of their own.
@@ -56,14 +69,17 @@ bool namesSongFile(const QString& entry, const QStringList& patterns, FolderSyst
 } // namespace
 
 ResolvedSongs resolveLists(const QStringList& files, const QStringList& folders, Platform& platform,
-                           FolderSystem& folderSystem) {
+                           FolderSystem& folderSystem, const SongsTaken& taken) {
     ErrorTrap trap(platform, ErrorLocation::ResolvedListRebuild);
-    SongsOnce songs;
+    SongsOnce songs(taken);
 
     // The files list as it is written, whether or not its songs are there.
     PeriodicYield yield;
     for (const QString& file : files) {
-        yield.yieldWhenDue();
+        if (yield.isDue()) {
+            songs.handOn();
+            yield.yieldNow();
+        }
         trap.step(108, [&] { songs.add(file, fileOnDisk(file)); });
     }
 
@@ -81,6 +97,7 @@ ResolvedSongs resolveLists(const QStringList& files, const QStringList& folders,
     const FoundFilesSink take = [&](const FoundFiles& found) {
         for (qsizetype i = 0; i < found.paths.size(); ++i)
             songs.add(found.paths.at(i), found.files.value(i));
+        songs.handOn(); // before the walk lets events run
     };
 
     for (const QString& folder : folders) {
@@ -92,6 +109,7 @@ ResolvedSongs resolveLists(const QStringList& files, const QStringList& folders,
         });
         if (!isFolder)
             continue;
+        songs.handOn();
         QStringList workList;
         trap.step(122, [&] { workList = QStringList{folder + u'/'}; });
         trap.step(124, [&] { walkSubFolders(workList, true, platform, folderSystem); });
@@ -128,12 +146,14 @@ void rebuildResolvedList(MainWindowState& state, Platform& platform, FolderSyste
             state.resolved.clear();
             state.repeatedListings = 0;
         });
-        ResolvedSongs resolved =
-            resolveLists(state.files.texts(), state.folders.texts(), platform, folderSystem);
-        trap.step(148, [&] {
-            state.resolved.append(resolved.songs);
-            state.repeatedListings = resolved.repeatedListings;
-        });
+        // The songs go into the list as they are found, so it fills while the walk runs; an
+        // overtaken rebuild stops at a yield, after the newer one has emptied the list.
+        const ResolvedSongs resolved =
+            resolveLists(state.files.texts(), state.folders.texts(), platform, folderSystem,
+                         [&](const QStringList& songs) {
+                             trap.step(148, [&] { state.resolved.append(songs); });
+                         });
+        state.repeatedListings = resolved.repeatedListings;
         trap.step(150, [&] { state.setPointer(WindowPointer::Default); });
     });
 }

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace sundrask {
 
 class FolderSystem;
@@ -24,8 +26,12 @@ struct ResolvedSongs {
 // repeat. A files-list entry that reaches no file is taken once per text. Failures show the
 // error box of the rebuild and the resolution goes on; pending window events run every few
 // milliseconds, and the resolution stops there when the work it runs in must stop.
+// Receives the songs a resolution has taken, in order, a batch at a time, each batch before the
+// resolution lets window events run.
+using SongsTaken = std::function<void(const QStringList& songs)>;
+
 ResolvedSongs resolveLists(const QStringList& files, const QStringList& folders, Platform& platform,
-                           FolderSystem& folderSystem);
+                           FolderSystem& folderSystem, const SongsTaken& taken = {});
 
 // Rebuilds the resolved list (and its count of repeated listings) from the two lists as they
 // stand. The window shows the busy pointer while it runs. A newer rebuild overtakes it.

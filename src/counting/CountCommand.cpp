@@ -51,7 +51,9 @@ void CountCommand::start() {
 
 void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs,
                               qsizetype repeatedListings) {
-    CountJob(m_state, m_platform, trap, songs, m_batchInterpreters, repeatedListings).run();
+    CountJob job(m_state, m_platform, trap, songs, m_batchInterpreters, repeatedListings);
+    job.run();
+    m_findings = job.findings();
 }
 
 } // namespace sundrask

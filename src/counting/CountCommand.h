@@ -1,5 +1,7 @@
 #pragma once
 
+#include "counting/CountFindings.h"
+
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -23,6 +25,9 @@ public:
     // program may use (BatchInterpreters.h).
     void setBatchInterpreters(int count) { m_batchInterpreters = count; }
 
+    // What the last count that got past its first steps found; empty before one.
+    const CountFindings& lastFindings() const { return m_findings; }
+
 public slots:
     void start();
 
@@ -35,6 +40,7 @@ private:
     // True while a count runs; a second click meanwhile does nothing.
     bool m_counting = false;
     int m_batchInterpreters = 0;
+    CountFindings m_findings;
 };
 
 } // namespace sundrask

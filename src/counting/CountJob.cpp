@@ -170,6 +170,11 @@ void CountJob::cleanUp() {
     m_trap.step(194, [&] { m_files->remove(); });
 }
 
+CountFindings CountJob::findings() const {
+    return {m_complete, m_complete ? m_results.total() : 0.0, m_songs, m_results,
+            lyingLengthTagPositions(m_remembered)};
+}
+
 void CountJob::report() {
     if (m_complete)
         m_trap.step(202, [&] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "counting/CountFindings.h"
 #include "counting/batch/SoxMeasurement.h"
 #include "counting/batch/WorkingFiles.h"
 #include "counting/cache/DurationCache.h"
@@ -34,6 +35,9 @@ public:
     CountJob& operator=(const CountJob&) = delete;
 
     void run();
+
+    // What the count found, once run() has returned.
+    CountFindings findings() const;
 
     // The most doubtful songs copied at once, and the most bytes of copies, before they are
     // measured and removed: the space the copies need stays bounded however many there are.

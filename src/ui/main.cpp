@@ -3,6 +3,7 @@
 #include "app/SessionEndSignals.h"
 #include "app/single_window/SingleWindowStart.h"
 #include "app/single_window/WindowServer.h"
+#include "app/total/TotalRun.h"
 #include "base/MainWindowState.h"
 #include "ui/MainWindow.h"
 #include "ui/QtPlatform.h"
@@ -35,15 +36,23 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("Sundrask"));
     QCoreApplication::setApplicationVersion(programVersion());
 
-    // Read before any window: --help and --version answer without a display, and a later start
-    // hands its paths over without opening one.
+    // Read before any window: --help, --version and --total answer without a display, and a
+    // later start hands its paths over without opening one.
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
+    QList<QByteArray> argumentBytes;
+    for (int i = 0; i < argc; ++i) {
+        argumentBytes.append(QByteArray(argv[i]));
         arguments.append(QFile::decodeName(argv[i]));
+    }
     const CommandLineRequest request = readCommandLine(arguments);
+    if (request.total && request.totalUsageError.isEmpty()) {
+        // The core alone: no display, no window, no hand-over, no remembered lists.
+        QCoreApplication counting(argc, argv);
+        return runTotal(request.totalOptions, pathArgumentBytes(argumentBytes));
+    }
     if (!request.opensWindow) {
         QCoreApplication answering(argc, argv);
-        answerCommandLine();
+        answerCommandLine(request);
     }
     const QStringList paths = absolutePaths(request.paths, QDir::currentPath());
     for (const QString& path : sortOpenedPaths(paths).leftOut)

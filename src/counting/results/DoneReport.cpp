@@ -2,10 +2,6 @@
 
 namespace sundrask {
 
-namespace {
-constexpr qsizetype PathsShown = 10;
-} // namespace
-
 QString doneMessage(const QStringList& reports) {
     QString message = QStringLiteral("Done.");
     for (const QString& report : reports)
@@ -14,28 +10,30 @@ QString doneMessage(const QStringList& reports) {
     return message;
 }
 
-QString pathListReport(const QString& heading, const QStringList& paths) {
+QString pathListReport(const QString& heading, const QStringList& paths, qsizetype pathsShown) {
     if (paths.isEmpty())
         return {};
     QString report = heading;
-    for (const QString& path : paths.first(std::min(paths.size(), PathsShown)))
+    for (const QString& path : paths.first(std::min(paths.size(), pathsShown)))
         report += u'\n' + path;
-    if (paths.size() > PathsShown)
-        report += QStringLiteral("\n... and %1 more").arg(paths.size() - PathsShown);
+    if (paths.size() > pathsShown)
+        report += QStringLiteral("\n... and %1 more").arg(paths.size() - pathsShown);
     return report;
 }
 
-QString unmeasuredSongsReport(const QStringList& songs, const SongResults& results) {
+QString unmeasuredSongsReport(const QStringList& songs, const SongResults& results,
+                              qsizetype pathsShown) {
     QStringList paths;
     for (const qsizetype position : results.unmeasured())
         paths.append(songs.value(position - 1));
     return pathListReport(QStringLiteral("SoX could not measure %1 of the %2 songs:")
                               .arg(paths.size())
                               .arg(results.size()),
-                          paths);
+                          paths, pathsShown);
 }
 
-QString lyingLengthTagsReport(const QStringList& songs, const QList<qsizetype>& liars) {
+QString lyingLengthTagsReport(const QStringList& songs, const QList<qsizetype>& liars,
+                              qsizetype pathsShown) {
     QStringList paths;
     for (const qsizetype position : liars)
         paths.append(songs.value(position - 1));
@@ -43,7 +41,7 @@ QString lyingLengthTagsReport(const QStringList& songs, const QList<qsizetype>& 
                                          "disagrees with their audio; their audio was measured:")
                               .arg(paths.size())
                               .arg(songs.size()),
-                          paths);
+                          paths, pathsShown);
 }
 
 QString repeatedListingsReport(qsizetype repeatedListings) {

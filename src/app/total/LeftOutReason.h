@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace sundrask {
+
+// Why a path given to the total mode is not counted, as the end of a sentence that begins with
+// the path ("... does not exist"). `given` is the argument's bytes; `absolute`, when the bytes
+// are valid UTF-8, the path made absolute, which "Open With" rules have already left out (it is
+// neither an MP3 file that opens as a file nor a folder a file manager shows).
+QString leftOutReason(const QByteArray& given, const QString& absolute);
+
+} // namespace sundrask
