@@ -63,9 +63,12 @@ void TerminalProgress::show() {
                                  .arg(m_state.resolved.count())
                                  .arg(m_state.progress.value()));
         break;
-    case Phase::Measuring:
-        m_output.setProgress(measuringProgressText(m_measured, m_toMeasure, m_measuring.elapsed()));
+    case Phase::Measuring: {
+        const qsizetype toMeasure = m_runText.section(u' ', 4, 4).toLongLong();
+        const qsizetype measured = toMeasure * m_state.progress.value() / 100;
+        m_output.setProgress(measuringProgressText(measured, toMeasure, m_measuring.elapsed()));
         break;
+    }
     }
 }
 
