@@ -35,15 +35,6 @@ bool soxFailsOn(const QString& path) {
     return sox.waitForFinished(60000) && sox.exitCode() != 0;
 }
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-mode_t modeOf(const QString& path) {
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : 0;
-}
 } // namespace
 
 class CountCommandTest : public QObject {

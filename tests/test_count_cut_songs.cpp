@@ -26,15 +26,6 @@
 using namespace sundrask;
 
 namespace {
-double soxSeconds(const QString& song) {
-    return runSox({"--i", "-D", song}).toDouble();
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray fingerprint(const QString& song) {
     return QCryptographicHash::hash(contentOf(song), QCryptographicHash::Sha256).toHex() + ' ' +
            QFileInfo(song).lastModified().toString(Qt::ISODateWithMs).toLatin1();

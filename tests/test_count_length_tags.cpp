@@ -29,15 +29,6 @@
 using namespace sundrask;
 
 namespace {
-double soxSeconds(const QString& song) {
-    return runSox({"--i", "-D", song}).toDouble();
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Every song's bytes and modification time, to show the count left them as they were.
 QStringList fingerprints(const QStringList& songs) {
     QStringList prints;

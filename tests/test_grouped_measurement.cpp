@@ -35,10 +35,6 @@ std::optional<double> aloneFigure(const QString& song) {
     return sox.readAllStandardOutput().trimmed().toDouble();
 }
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 } // namespace
 
 class GroupedMeasurementTest : public QObject {

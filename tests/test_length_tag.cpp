@@ -35,11 +35,6 @@ QByteArray soxDuration(const QString& song) {
     return runSox({"--i", "-D", song});
 }
 
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray checksum(const QString& path) {
     return QCryptographicHash::hash(contentOf(path), QCryptographicHash::Sha256).toHex();
 }

@@ -1,7 +1,9 @@
 // One window per session: the hand-over message, where the channel may live, the lock, and
 // later starts meeting the running window's server through real sockets.
+#include "app/single_window/DisplayServer.h"
 #include "app/single_window/HandOverClient.h"
 #include "app/single_window/HandOverMessage.h"
+#include "app/single_window/LocalSocket.h"
 #include "app/single_window/SessionChannel.h"
 #include "app/single_window/SessionLock.h"
 #include "app/single_window/SingleWindowStart.h"
@@ -15,6 +17,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -25,6 +29,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace sundrask;
@@ -49,14 +54,69 @@ SingleWindowStart finish(std::future<SingleWindowStart>& later) {
     return later.get();
 }
 
-SessionChannelPlace placeIn(const TempTree& tree) {
-    return {tree.path("runtime"), tree.path("fallback"), QString(), QStringLiteral(":7")};
+// Display servers as the identity names them; the name of their channel.
+const QString Display = QStringLiteral("x11 local:7\n");
+const QString Channel = sessionChannelName(Display);
+
+SessionChannelPlace placeIn(TempTree& tree) {
+    tree.folder("tmp");
+    return {tree.path("runtime"), tree.path("tmp"), Display};
+}
+
+QString temporaryChannelFolder(const TempTree& tree, const QString& suffix = {}) {
+    return tree.path(QStringLiteral("tmp/sundrask-%1").arg(::geteuid()) + suffix);
+}
+
+// A process listening on a local socket, as a display server does: `address` is a file path,
+// or an abstract name when it begins with a NUL.
+LocalSocket::Descriptor listenAt(const QByteArray& address) {
+    LocalSocket::Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    std::memcpy(where.sun_path, address.constData(), size_t(address.size()));
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(address.size()) +
+                                       (address.startsWith('\0') ? 0 : 1));
+    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&where), length) != 0 ||
+        ::listen(fd.get(), 8) != 0)
+        fd.reset();
+    return fd;
+}
+
+// A raw sender in the test's own thread, for the steps a later start takes one by one.
+LocalSocket::Descriptor connectTo(const QString& socketPath) {
+    LocalSocket::Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (LocalSocket::connectTo(fd.get(), socketPath) != 0)
+        fd.reset();
+    return fd;
+}
+
+bool sendAll(int fd, const QByteArray& bytes) {
+    return ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+}
+
+// What the window has answered so far, letting its event loop run until `expected` came.
+QByteArray answerOf(int fd, const QByteArray& expected) {
+    QByteArray answer;
+    QDeadlineTimer patience(5s);
+    while (answer.size() < expected.size() && !patience.hasExpired()) {
+        QTest::qWait(10);
+        char buffer[16];
+        const ssize_t got = ::recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (got > 0)
+            answer.append(buffer, got);
+    }
+    return answer;
+}
+
+void serve(WindowServer& server, SingleWindowStart& start) {
+    server.serve(std::move(start.lock), std::move(start.socket));
 }
 
 // One sender that makes exactly one attempt, as a thread of its own: it connects, sends the
-// message, tells `sent` and then waits for the window's answer. "answered" when the window
-// answered, "hung up" when it closed the connection without, "no answer" when nothing came in
-// time. Unlike a later start it never tries again, so a message the window dropped shows.
+// message, tells `sent` and then waits for the window's answer, which it confirms. "answered"
+// when the window answered, "hung up" when it closed the connection without, "no answer" when
+// nothing came in time. Unlike a later start it never tries again, so a message the window
+// dropped shows.
 std::future<QByteArray> sendOnce(const QString& socketPath, const QStringList& paths,
                                  std::promise<void>& sent) {
     return std::async(std::launch::async, [=, &sent]() -> QByteArray {
@@ -79,7 +139,8 @@ std::future<QByteArray> sendOnce(const QString& socketPath, const QStringList& p
         if (whole && ::poll(&entry, 1, 30000) == 1) {
             char answer[16];
             const ssize_t got = ::recv(fd, answer, sizeof(answer), 0);
-            outcome = got > 0 && QByteArray(answer, got).startsWith(HandOverMessage::Answer)
+            outcome = got > 0 && QByteArray(answer, got) == HandOverMessage::Ready &&
+                              ::send(fd, HandOverMessage::Confirm, 1, MSG_NOSIGNAL) == 1
                           ? "answered"
                           : "hung up";
         }
@@ -134,38 +195,97 @@ private slots:
         QCOMPARE(decoded, QStringList{"untouched"});
     }
 
-    void eachDisplayHasAChannelOfItsOwn_data() {
-        QTest::addColumn<QString>("wayland");
-        QTest::addColumn<QString>("x11");
-        QTest::addColumn<QString>("name");
-        QTest::addRow("no display") << ""
-                                    << ""
-                                    << "sundrask";
-        QTest::addRow("X") << ""
-                           << ":0"
-                           << "sundrask-x_0";
-        QTest::addRow("X screen") << ""
-                                  << ":0.1"
-                                  << "sundrask-x_0";
-        QTest::addRow("X host") << ""
-                                << "host:12.0"
-                                << "sundrask-xhost_12";
-        QTest::addRow("Wayland with X") << "wayland-0"
-                                        << ":1"
-                                        << "sundrask-wayland-0-x_1";
-        QTest::addRow("slashes") << "/run/user/1/w"
-                                 << ""
-                                 << "sundrask-_run_user_1_w";
-        const QByteArray hash =
-            QCryptographicHash::hash(QByteArray(60, 'w'), QCryptographicHash::Sha256).toHex();
-        QTest::addRow("long") << QString(60, u'w') << ""
-                              << "sundrask-" + QString::fromLatin1(hash.left(24));
+    void answersAreReadWhole_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<HandOverMessage::AnswerStatus>("status");
+        using Status = HandOverMessage::AnswerStatus;
+        QTest::addRow("nothing yet") << QByteArray() << Status::Incomplete;
+        QTest::addRow("part of ready") << QByteArray("REA") << Status::Incomplete;
+        QTest::addRow("ready") << QByteArray("READY\n") << Status::Ready;
+        QTest::addRow("taken by an earlier version") << QByteArray("OK\n") << Status::Taken;
+        QTest::addRow("more than ready") << QByteArray("READY\nX") << Status::Invalid;
+        QTest::addRow("something else") << QByteArray("NO\n") << Status::Invalid;
     }
-    void eachDisplayHasAChannelOfItsOwn() {
-        QFETCH(QString, wayland);
-        QFETCH(QString, x11);
-        QFETCH(QString, name);
-        QCOMPARE(sessionChannelName(wayland, x11), name);
+    void answersAreReadWhole() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(HandOverMessage::AnswerStatus, status);
+        QCOMPARE(HandOverMessage::readAnswer(bytes), status);
+    }
+
+    void displayNamesAreReadAsTheClientLibraryReadsThem_data() {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("canonical"); // empty: not a display name
+        QTest::addColumn<bool>("local");
+        QTest::addRow(":0") << ":0"
+                            << "local:0" << true;
+        QTest::addRow("unix:0") << "unix:0"
+                                << "local:0" << true;
+        QTest::addRow("screen") << ":0.1"
+                                << "local:0" << true;
+        QTest::addRow("unix protocol") << "unix/:12.0"
+                                       << "local:12" << true;
+        QTest::addRow("leading zero") << ":007"
+                                      << "local:7" << true;
+        QTest::addRow("host") << "Studio:3.0"
+                              << "tcp:studio:3" << false;
+        QTest::addRow("tcp protocol") << "tcp/studio:3"
+                                      << "tcp:studio:3" << false;
+        QTest::addRow("socket path") << "/nonexistent/x0"
+                                     << "path:/nonexistent/x0" << true;
+        QTest::addRow("socket path and screen") << "/nonexistent/x0.1"
+                                                << "path:/nonexistent/x0" << true;
+        for (const char* broken : {"", "0", ":", ":x", ":0.", ":0.x", ":-1", "unix:"})
+            QTest::addRow("broken %s", broken) << broken << "" << false;
+    }
+    void displayNamesAreReadAsTheClientLibraryReadsThem() {
+        QFETCH(QString, display);
+        QFETCH(QString, canonical);
+        QFETCH(bool, local);
+        const XDisplayAddress address = parseXDisplay(display);
+        QCOMPARE(address.valid, !canonical.isEmpty());
+        if (!address.valid)
+            return;
+        QCOMPARE(address.canonical, canonical);
+        QCOMPARE(!address.localSockets.isEmpty(), local);
+        if (canonical.startsWith("local:")) {
+            const QByteArray file = "/tmp/.X11-unix/X" + canonical.mid(6).toLatin1();
+            QCOMPARE(address.localSockets, (QList<QByteArray>{'\0' + file, file}));
+        }
+    }
+
+    void aDisplayServerHasOneNameHoweverItIsSpelled() {
+        // A display number nobody else uses, served by this process: its name is this process.
+        const int number = 20000 + int(::getpid() % 20000);
+        const QString display = QString::number(number);
+        const LocalSocket::Descriptor server =
+            listenAt('\0' + QByteArray("/tmp/.X11-unix/X") + display.toLatin1());
+        QVERIFY(server.isValid());
+        const QString identity = displayServerIdentity({}, ':' + display, {});
+        QVERIFY2(identity.startsWith(QStringLiteral("x11 process %1 started at ").arg(::getpid())),
+                 qPrintable(identity));
+        for (const QString& spelling :
+             {"unix:" + display, ':' + display + ".0", "unix/:" + display + ".1", ":0" + display})
+            QCOMPARE(displayServerIdentity({}, spelling, {}), identity);
+        // Nobody answers on the next number: named by the address, which differs.
+        QCOMPARE(displayServerIdentity({}, ':' + QString::number(number + 1), {}),
+                 QStringLiteral("x11 local:%1\n").arg(number + 1));
+
+        // A Wayland socket, named relative to the runtime folder or by its full path.
+        TempTree tree;
+        const LocalSocket::Descriptor compositor =
+            listenAt(QFile::encodeName(tree.path("wayland-7")));
+        QVERIFY(compositor.isValid());
+        const QString wayland = displayServerIdentity("wayland-7", {}, tree.root());
+        QVERIFY2(wayland.startsWith(QStringLiteral("wayland process %1 ").arg(::getpid())),
+                 qPrintable(wayland));
+        QCOMPARE(displayServerIdentity(tree.path("wayland-7"), {}, QString()), wayland);
+
+        // One channel per set of servers, its name of one length.
+        QCOMPARE(sessionChannelName(displayServerIdentity({}, "unix:" + display, {})),
+                 sessionChannelName(identity));
+        QVERIFY(sessionChannelName(identity) != sessionChannelName(wayland + identity));
+        QCOMPARE(sessionChannelName(identity).size(), QStringLiteral("sundrask-").size() + 16);
+        QCOMPARE(sessionChannelName(QString(5000, u'w')).size(), sessionChannelName({}).size());
     }
 
     void onlyAPrivateFolderOfTheUserIsUsed() {
@@ -188,32 +308,94 @@ private slots:
         }
     }
 
-    void theRuntimeFolderIsUsedOnlyWhenPrivate() {
+    void theRuntimeFolderIsUsedOnlyWhenItCanHoldTheLock() {
         TempTree tree;
         SessionChannelPlace place = placeIn(tree);
         QVERIFY(tree.folder("runtime") && tree.chmod("runtime", 0700));
-        QStringList warnings;
-        QCOMPARE(SessionChannel::locate(place, &warnings).socketPath(),
-                 tree.path("runtime/sundrask-x_7.socket"));
-        QCOMPARE(warnings, QStringList{});
-        QVERIFY(!QFileInfo::exists(tree.path("fallback")));
+        SingleWindowStart inRuntime = claimSingleWindow(place, {}, QDeadlineTimer(1s));
+        QCOMPARE(inRuntime.role, SingleWindowStart::Role::OpenWindow);
+        QCOMPARE(inRuntime.socketPath, tree.path("runtime/" + Channel + ".socket"));
+        QCOMPARE(inRuntime.warnings, QStringList{});
+        QVERIFY(!QFileInfo::exists(temporaryChannelFolder(tree)));
+        inRuntime = {};
 
-        // Open to others: passed over for the per-user folder, made private.
+        // Open to others: passed over for the per-user folder of the temporary folder.
         QVERIFY(tree.chmod("runtime", 0777));
-        const SessionChannel fallback = SessionChannel::locate(place, &warnings);
-        QCOMPARE(fallback.lockPath(), tree.path("fallback/sundrask-x_7.lock"));
-        QCOMPARE(warnings, QStringList{"XDG_RUNTIME_DIR is not used: " + tree.path("runtime") +
-                                       " is open to other users"});
-        QCOMPARE(QFileInfo(tree.path("fallback")).permissions() & 0x0077, 0);
-        QCOMPARE(privateFolderProblem(tree.path("fallback")), QString());
+        SingleWindowStart passedOver = claimSingleWindow(place, {}, QDeadlineTimer(1s));
+        QCOMPARE(passedOver.role, SingleWindowStart::Role::OpenWindow);
+        QCOMPARE(passedOver.socketPath, temporaryChannelFolder(tree) + '/' + Channel + ".socket");
+        QCOMPARE(passedOver.warnings,
+                 QStringList{"XDG_RUNTIME_DIR is not used: " + tree.path("runtime") +
+                             " is open to other users"});
+        QCOMPARE(privateFolderProblem(temporaryChannelFolder(tree)), QString());
+        passedOver = {};
+
+        // Private, but the lock cannot be made there (as on a read-only mount): passed over too,
+        // and a later start finds the window where this one listens.
+        QVERIFY(tree.chmod("runtime", 0700));
+        QVERIFY(QFile::remove(tree.path("runtime/" + Channel + ".lock")));
+        QVERIFY(tree.folder("runtime/" + Channel + ".lock"));
+        SingleWindowStart first = claimSingleWindow(place, {}, QDeadlineTimer(1s));
+        QCOMPARE(first.role, SingleWindowStart::Role::OpenWindow);
+        QCOMPARE(first.socketPath, temporaryChannelFolder(tree) + '/' + Channel + ".socket");
+        QCOMPARE(first.warnings.size(), 1);
+        QVERIFY2(first.warnings[0].startsWith("XDG_RUNTIME_DIR is not used: " +
+                                              tree.path("runtime/" + Channel + ".lock")),
+                 qPrintable(first.warnings[0]));
+        WindowServer server;
+        serve(server, first);
+        QStringList taken;
+        server.startDelivering([&](const QStringList& paths) { taken = paths; });
+        auto later = startLater(place, {"/a.mp3"});
+        QCOMPARE(finish(later).role, SingleWindowStart::Role::HandedOver);
+        QTRY_COMPARE(taken, QStringList{"/a.mp3"});
 
         // Unset: the per-user folder.
         place.runtimeFolder.clear();
-        QCOMPARE(SessionChannel::locate(place, nullptr).folder(), tree.path("fallback"));
+        auto unset = startLater(place, {"/b.mp3"});
+        QCOMPARE(finish(unset).role, SingleWindowStart::Role::HandedOver);
+        QTRY_COMPARE(taken, QStringList{"/b.mp3"});
+    }
 
-        // A per-user folder someone opened up is refused too, and nothing is used.
-        QVERIFY(tree.chmod("fallback", 0755));
-        QVERIFY_THROWS_EXCEPTION(Failure, SessionChannel::locate(place, nullptr));
+    void aTemporaryFolderNameSomeoneElseTookIsPassedOver() {
+        TempTree tree;
+        SessionChannelPlace place = placeIn(tree);
+        place.runtimeFolder.clear();
+        // Not a folder of this user's: a file, and (as root) another user's folder.
+        QVERIFY(tree.file(temporaryChannelFolder(tree).mid(tree.root().size() + 1)));
+        if (isRoot()) {
+            QVERIFY(::mkdir(QFile::encodeName(temporaryChannelFolder(tree, "-1")).constData(),
+                            0700) == 0);
+            QCOMPARE(::chown(QFile::encodeName(temporaryChannelFolder(tree, "-1")).constData(),
+                             65534, 65534),
+                     0);
+        }
+        const QString expected = temporaryChannelFolder(tree, isRoot() ? "-2" : "-1");
+        QString problem;
+        const auto channel = SessionChannel::inTemporaryFolder(place, &problem);
+        QVERIFY2(channel.has_value(), qPrintable(problem));
+        QCOMPARE(channel->folder(), expected);
+        QCOMPARE(SessionChannel::inTemporaryFolder(place, &problem)->folder(), expected);
+    }
+
+    void aLongTemporaryFolderStillGivesOneWindow() {
+        // With the temporary folder this long, the socket's path does not fit a socket address.
+        TempTree tree;
+        SessionChannelPlace place = placeIn(tree);
+        place.runtimeFolder.clear();
+        place.temporaryFolder = tree.path(QString(100, u't') + "/" + QString(50, u'u'));
+        QVERIFY(QDir().mkpath(place.temporaryFolder));
+        SingleWindowStart first = claimSingleWindow(place, {}, QDeadlineTimer(1s));
+        QCOMPARE(first.role, SingleWindowStart::Role::OpenWindow);
+        QVERIFY2(first.socket.isValid(), qPrintable(first.warnings.join('\n')));
+        QVERIFY(QFile::encodeName(first.socketPath).size() > 108);
+        WindowServer server;
+        serve(server, first);
+        QStringList taken;
+        server.startDelivering([&](const QStringList& paths) { taken = paths; });
+        auto later = startLater(place, {"/a.mp3"});
+        QCOMPARE(finish(later).role, SingleWindowStart::Role::HandedOver);
+        QTRY_COMPARE(taken, QStringList{"/a.mp3"});
     }
 
     void theLockHasOneHolderAtATime() {
@@ -241,12 +423,10 @@ private slots:
         QVERIFY(tree.folder("runtime") && tree.chmod("runtime", 0700));
         SingleWindowStart first = claimSingleWindow(place, {}, QDeadlineTimer(1s));
         QCOMPARE(first.role, SingleWindowStart::Role::OpenWindow);
-        QCOMPARE(first.socketPath, tree.path("runtime/sundrask-x_7.socket"));
+        QCOMPARE(first.socketPath, tree.path("runtime/" + Channel + ".socket"));
 
         WindowServer server;
-        QString problem;
-        QVERIFY2(server.listen(first.socketPath, std::move(first.lock), &problem),
-                 qPrintable(problem));
+        serve(server, first);
         QList<QStringList> taken;
         // Sent while the window is still starting: held until it takes paths, then answered.
         auto early = startLater(place, {"/early.mp3"});
@@ -254,13 +434,15 @@ private slots:
         QCOMPARE(early.wait_for(0ms), std::future_status::timeout);
         server.startDelivering([&](const QStringList& paths) { taken.append(paths); });
         QCOMPARE(finish(early).role, SingleWindowStart::Role::HandedOver);
+        QTRY_COMPARE(taken.size(), 1);
 
         const QStringList paths{"/music/a b.mp3", "/music/line\nbreak/", "/c.mp3"};
         auto later = startLater(place, paths);
         QCOMPARE(finish(later).role, SingleWindowStart::Role::HandedOver);
+        QTRY_COMPARE(taken.size(), 2);
         auto bare = startLater(place, {});
         QCOMPARE(finish(bare).role, SingleWindowStart::Role::HandedOver);
-        QCOMPARE(taken, (QList<QStringList>{{"/early.mp3"}, paths, {}}));
+        QTRY_COMPARE(taken, (QList<QStringList>{{"/early.mp3"}, paths, {}}));
     }
 
     // A start that comes while the window is still starting up is held, not dropped, and
@@ -273,7 +455,7 @@ private slots:
         QCOMPARE(first.role, SingleWindowStart::Role::OpenWindow);
         const QString socketPath = first.socketPath;
         WindowServer server;
-        QVERIFY(server.listen(socketPath, std::move(first.lock)));
+        serve(server, first);
 
         std::promise<void> sent;
         std::future<void> whenSent = sent.get_future();
@@ -287,45 +469,47 @@ private slots:
 
         QList<QStringList> taken;
         server.startDelivering([&](const QStringList& paths) { taken.append(paths); });
-        QCOMPARE(taken, QList<QStringList>{{"/early.mp3"}});
         while (early.wait_for(0ms) != std::future_status::ready && !patience.hasExpired())
             QTest::qWait(10);
         QCOMPARE(early.get(), QByteArray("answered"));
+        QTRY_COMPARE(taken, QList<QStringList>{{"/early.mp3"}});
     }
 
     void aSocketLeftByACrashedCopyIsTakenOver() {
         TempTree tree;
         const SessionChannelPlace place = placeIn(tree);
         QVERIFY(tree.folder("runtime") && tree.chmod("runtime", 0700));
-        QVERIFY(tree.socket("runtime/sundrask-x_7.socket")); // nobody listens on it
+        QVERIFY(tree.socket("runtime/" + Channel + ".socket")); // nobody listens on it
 
         SingleWindowStart start = claimSingleWindow(place, {"/a.mp3"}, QDeadlineTimer(2s));
         QCOMPARE(start.role, SingleWindowStart::Role::OpenWindow);
         WindowServer server;
-        QVERIFY(server.listen(start.socketPath, std::move(start.lock)));
+        serve(server, start);
         QStringList taken;
         server.startDelivering([&](const QStringList& paths) { taken = paths; });
         auto later = startLater(place, {"/b.mp3"});
         QCOMPARE(finish(later).role, SingleWindowStart::Role::HandedOver);
-        QCOMPARE(taken, QStringList{"/b.mp3"});
+        QTRY_COMPARE(taken, QStringList{"/b.mp3"});
     }
 
     void somethingElseInTheSocketsPlaceIsLeftAlone() {
         TempTree tree;
         QVERIFY(tree.folder("runtime") && tree.chmod("runtime", 0700));
-        QVERIFY(tree.file("runtime/sundrask-x_7.socket", "keep me"));
+        QVERIFY(tree.file("runtime/" + Channel + ".socket", "keep me"));
         SessionLock lock;
-        QCOMPARE(lock.tryTake(tree.path("runtime/sundrask-x_7.lock")), SessionLock::Outcome::Taken);
+        QCOMPARE(lock.tryTake(tree.path("runtime/" + Channel + ".lock")),
+                 SessionLock::Outcome::Taken);
         WindowServer server;
         QString problem;
         QVERIFY(
-            !server.listen(tree.path("runtime/sundrask-x_7.socket"), std::move(lock), &problem));
-        QCOMPARE(problem, tree.path("runtime/sundrask-x_7.socket") + " is not a socket of yours");
-        QFile kept(tree.path("runtime/sundrask-x_7.socket"));
+            !server.listen(tree.path("runtime/" + Channel + ".socket"), std::move(lock), &problem));
+        QCOMPARE(problem,
+                 tree.path("runtime/" + Channel + ".socket") + " is not a socket of yours");
+        QFile kept(tree.path("runtime/" + Channel + ".socket"));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("keep me"));
         const HandOverResult result = handOverToRunningWindow(
-            tree.path("runtime/sundrask-x_7.socket"), {"/a.mp3"}, QDeadlineTimer(1s));
+            tree.path("runtime/" + Channel + ".socket"), {"/a.mp3"}, QDeadlineTimer(1s));
         QCOMPARE(result.outcome, HandOverResult::Outcome::Refused);
     }
 
@@ -334,8 +518,8 @@ private slots:
             QSKIP("needs root to give a socket to another user");
         TempTree tree;
         QVERIFY(tree.folder("runtime") && tree.chmod("runtime", 0700));
-        const QString socketPath = tree.path("runtime/sundrask-x_7.socket");
-        QVERIFY(tree.socket("runtime/sundrask-x_7.socket"));
+        const QString socketPath = tree.path("runtime/" + Channel + ".socket");
+        QVERIFY(tree.socket("runtime/" + Channel + ".socket"));
         QCOMPARE(::lchown(QFile::encodeName(socketPath).constData(), 65534, 65534), 0);
 
         const HandOverResult result =
@@ -344,7 +528,8 @@ private slots:
         QCOMPARE(result.reason, socketPath + " is not a socket of yours");
 
         SessionLock lock;
-        QCOMPARE(lock.tryTake(tree.path("runtime/sundrask-x_7.lock")), SessionLock::Outcome::Taken);
+        QCOMPARE(lock.tryTake(tree.path("runtime/" + Channel + ".lock")),
+                 SessionLock::Outcome::Taken);
         WindowServer server;
         QVERIFY(!server.listen(socketPath, std::move(lock)));
         QVERIFY(QFileInfo(socketPath).exists()); // not removed
@@ -385,7 +570,7 @@ private slots:
         QVERIFY(stranger.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QProcess::NotRunning, 10000);
         QCOMPARE(stranger.readAllStandardOutput().trimmed(), QByteArray("hung up"));
-        QCOMPARE(taken, QStringList{"nothing"});
+        QTRY_COMPARE(taken, QStringList{"nothing"});
     }
 
     void aClosingWindowTakesNothingAndTheSenderOpensTheNextWindow() {
@@ -394,7 +579,7 @@ private slots:
         QVERIFY(tree.folder("runtime") && tree.chmod("runtime", 0700));
         SingleWindowStart first = claimSingleWindow(place, {}, QDeadlineTimer(1s));
         auto server = std::make_unique<WindowServer>();
-        QVERIFY(server->listen(first.socketPath, std::move(first.lock)));
+        serve(*server, first);
 
         // Sent while the window is starting; the window is closed before it takes anything.
         auto later = startLater(place, {"/late.mp3"});
@@ -410,7 +595,7 @@ private slots:
         QCOMPARE(next.role, SingleWindowStart::Role::OpenWindow);
         QCOMPARE(next.socketPath, first.socketPath);
         QVERIFY(next.lock.isHeld());
-        QCOMPARE(taken, QStringList{});
+        QTRY_COMPARE(taken, QStringList{});
     }
 
     void theWindowAddsHandedPathsLikeADropAndStopsTakingWhenClosing() {
@@ -422,7 +607,7 @@ private slots:
         QVERIFY(tree.file("notes.txt"));
         SingleWindowStart first = claimSingleWindow(place, {}, QDeadlineTimer(1s));
         WindowServer server;
-        QVERIFY(server.listen(first.socketPath, std::move(first.lock)));
+        serve(server, first);
 
         MainWindowState state;
         ScriptedPlatform platform;
@@ -432,7 +617,7 @@ private slots:
 
         auto later = startLater(place, tree.paths({"Album", "notes.txt", "a.mp3"}));
         QCOMPARE(finish(later).role, SingleWindowStart::Role::HandedOver);
-        QCOMPARE(state.files.texts(), QStringList{"/earlier.mp3"} + tree.paths({"a.mp3"}));
+        QTRY_COMPARE(state.files.texts(), QStringList{"/earlier.mp3"} + tree.paths({"a.mp3"}));
         QCOMPARE(state.folders.texts(), tree.paths({"Album/"}));
         QTRY_COMPARE(state.resolved.texts(),
                      QStringList{"/earlier.mp3"} + tree.paths({"a.mp3", "Album/b.mp3"}));
@@ -441,6 +626,111 @@ private slots:
         auto tooLate = startLater(place, tree.paths({"a.mp3"}), 500ms);
         QCOMPARE(finish(tooLate).role, SingleWindowStart::Role::Failed);
         QCOMPARE(state.files.texts(), QStringList{"/earlier.mp3"} + tree.paths({"a.mp3"}));
+    }
+
+    void aFrozenWindowTakesOnlyWhatItsSendersStillWaitFor() {
+        TempTree tree;
+        const SessionChannelPlace place = placeIn(tree);
+        QVERIFY(tree.folder("runtime") && tree.chmod("runtime", 0700));
+        SingleWindowStart first = claimSingleWindow(place, {}, QDeadlineTimer(1s));
+        WindowServer server;
+        serve(server, first);
+        QList<QStringList> taken;
+        server.startDelivering([&](const QStringList& paths) { taken.append(paths); });
+
+        // The window is frozen (its event loop does not run) for longer than these starts wait:
+        // each gives up and says so, and the thawed window takes none of their paths.
+        std::vector<std::future<SingleWindowStart>> impatient;
+        for (int i = 0; i < 20; ++i)
+            impatient.push_back(
+                startLater(place, {QStringLiteral("/gave-up-%1.mp3").arg(i)}, 300ms));
+        // This one waits long enough for the window to thaw.
+        auto patient = startLater(place, {"/waited.mp3"}, 5s);
+        std::this_thread::sleep_for(1s);
+        for (auto& start : impatient) {
+            QCOMPARE(start.wait_for(0ms), std::future_status::ready);
+            const SingleWindowStart gaveUp = start.get();
+            QCOMPARE(gaveUp.role, SingleWindowStart::Role::Failed);
+            QCOMPARE(gaveUp.failure, "the running Sundrask window did not answer");
+        }
+        QCOMPARE(finish(patient).role, SingleWindowStart::Role::HandedOver);
+        QTest::qWait(300);
+        QTRY_COMPARE(taken, QList<QStringList>{{"/waited.mp3"}});
+    }
+
+    void theConfirmationDecidesEvenAsTheWindowCloses() {
+        TempTree tree;
+        const SessionChannelPlace place = placeIn(tree);
+        QVERIFY(tree.folder("runtime") && tree.chmod("runtime", 0700));
+        SingleWindowStart first = claimSingleWindow(place, {}, QDeadlineTimer(1s));
+        const QString socketPath = first.socketPath;
+        WindowServer server;
+        serve(server, first);
+        QList<QStringList> taken;
+        server.startDelivering([&](const QStringList& paths) { taken.append(paths); });
+
+        // Confirmed, but the window closes before it has read the confirmation: it takes the
+        // paths on closing, before the lists are saved.
+        const LocalSocket::Descriptor confirmed = connectTo(socketPath);
+        QVERIFY(confirmed.isValid());
+        QVERIFY(sendAll(confirmed.get(), HandOverMessage::encode({"/confirmed.mp3"})));
+        QCOMPARE(answerOf(confirmed.get(), HandOverMessage::Ready), QByteArray("READY\n"));
+        // Answered, but not confirmed by the time the window closes.
+        const LocalSocket::Descriptor unconfirmed = connectTo(socketPath);
+        QVERIFY(unconfirmed.isValid());
+        QVERIFY(sendAll(unconfirmed.get(), HandOverMessage::encode({"/unconfirmed.mp3"})));
+        QCOMPARE(answerOf(unconfirmed.get(), HandOverMessage::Ready), QByteArray("READY\n"));
+
+        QVERIFY(sendAll(confirmed.get(), HandOverMessage::Confirm));
+        server.stopAccepting();
+        QTRY_COMPARE(taken, QList<QStringList>{{"/confirmed.mp3"}});
+        // Too late: the window no longer reads, and the sender learns so.
+        QCOMPARE(::send(unconfirmed.get(), HandOverMessage::Confirm, 1, MSG_NOSIGNAL), -1);
+        QCOMPARE(errno, EPIPE);
+        QTest::qWait(100);
+        QTRY_COMPARE(taken, QList<QStringList>{{"/confirmed.mp3"}});
+    }
+
+    void aRemovedSocketIsReplacedAtOnce() {
+        TempTree tree;
+        const SessionChannelPlace place = placeIn(tree);
+        QVERIFY(tree.folder("runtime") && tree.chmod("runtime", 0700));
+        SingleWindowStart first = claimSingleWindow(place, {}, QDeadlineTimer(1s));
+        const QString socketPath = first.socketPath;
+        WindowServer server;
+        serve(server, first);
+        QStringList taken;
+        server.startDelivering([&](const QStringList& paths) { taken = paths; });
+
+        // As a temporary-folder cleaner does.
+        QVERIFY(QFile::remove(socketPath));
+        QVERIFY(QFile::remove(tree.path("runtime/" + Channel + ".lock")));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(socketPath).exists(), 2000);
+        QVERIFY(QFileInfo::exists(tree.path("runtime/" + Channel + ".lock")));
+        SessionLock other;
+        QCOMPARE(other.tryTake(tree.path("runtime/" + Channel + ".lock")),
+                 SessionLock::Outcome::HeldByAnother);
+        auto later = startLater(place, {"/a.mp3"});
+        QCOMPARE(finish(later).role, SingleWindowStart::Role::HandedOver);
+        QTRY_COMPARE(taken, QStringList{"/a.mp3"});
+    }
+
+    void aWindowThatHoldsTheLockWithoutASocketIsReportedAtOnce() {
+        TempTree tree;
+        const SessionChannelPlace place = placeIn(tree);
+        QVERIFY(tree.folder("runtime") && tree.chmod("runtime", 0700));
+        SessionLock holder; // a window that lost its socket and does not replace it (frozen)
+        QCOMPARE(holder.tryTake(tree.path("runtime/" + Channel + ".lock")),
+                 SessionLock::Outcome::Taken);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const SingleWindowStart start = claimSingleWindow(place, {"/a.mp3"}, QDeadlineTimer(30s));
+        QCOMPARE(start.role, SingleWindowStart::Role::Failed);
+        QCOMPARE(start.failure, "the running Sundrask window (it holds " +
+                                    tree.path("runtime/" + Channel + ".lock") +
+                                    ") does not listen on " +
+                                    tree.path("runtime/" + Channel + ".socket"));
+        QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
     }
 };
 

@@ -22,11 +22,6 @@ using namespace sundrask;
 Q_DECLARE_METATYPE(MpegFrameHeader::Version)
 
 namespace {
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray littleEndian32(quint32 value) {
     QByteArray bytes(4, '\0');
     for (int i = 0; i < 4; ++i)

@@ -1,28 +1,35 @@
 // Times the start-up sequence of the real window (offscreen) with N remembered files that all
-// exist, and the save of those lists on closing.
+// exist; then, with the lists saved shortly after every change, a drop of those N files again
+// and an "Add All MP3 File(s) In Folder" of their folder, each until its save has finished, with
+// the longest time the window's event loop could not run; the save of the 2N (and 3N) entries
+// alone; and the save on closing.
 //
 //     QT_QPA_PLATFORM=offscreen build/bench/remembered_lists/bench_remembered_lists [N]
 #include "app/Closing.h"
+#include "app/ListsAutosave.h"
 #include "app/ProgramFolder.h"
 #include "app/RememberedLists.h"
 #include "base/MainWindowState.h"
 #include "base/SettingsStore.h"
 #include "base/StoppableWork.h"
+#include "collection/ListDrop.h"
 #include "support/BenchPlatform.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 using namespace sundrask;
-
-namespace {} // namespace
 
 int main(int argc, char* argv[]) {
     QTemporaryDir config;
@@ -73,7 +80,55 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    // The user's work while the lists are saved behind it: the longest gap between the ticks of
+    // a 1 ms timer, from the command's start until its save has finished.
+    ListsAutosave autosave(state, settings);
+    autosave.start(&window);
+    int saves = 0;
+    QObject::connect(&autosave, &ListsAutosave::saved, [&] { ++saves; });
+    const auto withSave = [&](const char* what, const std::function<void()>& command) {
+        saves = 0;
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.nsecsElapsed());
+            sinceTick.restart();
+        });
+        ticker.start();
+        QElapsedTimer clock;
+        clock.start();
+        sinceTick.start();
+        command();
+        const qint64 commandMs = clock.elapsed();
+        QDeadlineTimer patience(120000);
+        while ((saves == 0 || autosave.hasUnsavedChanges()) && !patience.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        longest = std::max(longest, sinceTick.nsecsElapsed());
+        std::printf("%-44s %6lld ms, saved after %6lld ms (%d saves), longest stall %6.1f ms\n",
+                    what, commandMs, clock.elapsed(), saves, longest / 1e6);
+    };
+    withSave(qPrintable(QStringLiteral("drop of %1 files onto the files list").arg(count)),
+             [&] { dropOnFilesList(state, platform, files); });
+    const auto timeSave = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        settings.write(QLatin1String(SettingsKey::Files),
+                       RememberedLists::encodeFiles(state.files.texts()));
+        settings.write(QLatin1String(SettingsKey::Folders),
+                       RememberedLists::encodeFolders(state.folders.texts()));
+        std::printf("save of %lld entries alone: %lld ms\n", qlonglong(state.files.count()),
+                    clock.elapsed());
+    };
+    timeSave();
+    platform.folder = music.path();
+    withSave("\"Add All MP3 File(s) In Folder\" of their folder",
+             [&] { window.addAllFilesInFolderButton->click(); });
+    timeSave();
+
     timer.restart();
+    autosave.stop();
     closeProgram(state, platform, settings, [] {});
     const qint64 saveMs = timer.elapsed();
 

@@ -1,10 +1,12 @@
 #include "app/CommandLine.h"
+#include "app/ListsAutosave.h"
 #include "app/OpenedPaths.h"
 #include "app/SessionEndSignals.h"
 #include "app/single_window/SingleWindowStart.h"
 #include "app/single_window/WindowServer.h"
 #include "app/total/TotalRun.h"
 #include "base/MainWindowState.h"
+#include "base/SettingsStore.h"
 #include "ui/MainWindow.h"
 #include "ui/QtPlatform.h"
 #include "ui/SingleWindowHost.h"
@@ -79,20 +81,24 @@ int main(int argc, char* argv[]) {
     platform.setOwner(&window);
     window.setOpenedPaths(paths);
 
-    // Listening before the start-up, so that a start made meanwhile waits for this window
+    // Listening since the lock was taken, so that a start made meanwhile waits for this window
     // instead of opening another; what it sends is taken once the lists are restored.
-    if (!start.socketPath.isEmpty()) {
-        QString problem;
-        if (!server.listen(start.socketPath, std::move(start.lock), &problem))
-            tell(problem + QStringLiteral("; this window cannot take the files and folders of "
-                                          "later starts"));
-    }
+    if (start.socket.isValid())
+        server.serve(std::move(start.lock), std::move(start.socket));
 
     window.startUp();
     if (const QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
     new SingleWindowHost(window, state, platform, server);
+
+    // From here on every change of the lists is saved shortly after it is made; the paths of
+    // the command line are the first.
+    SettingsStore settings;
+    ListsAutosave autosave(state, settings);
+    autosave.start(&window);
+    if (!paths.isEmpty())
+        autosave.saveSoon();
 
     // A session ending or a "kill" closes the window like the close box, so the lists are
     // saved. Taken over only now: a signal during start-up ends the program before anything

@@ -14,4 +14,8 @@ QByteArray runSox(const QStringList& arguments) {
     return sox.readAllStandardOutput().trimmed();
 }
 
+double soxSeconds(const QString& song) {
+    return runSox({"--i", "-D", song}).toDouble();
+}
+
 } // namespace sundrask

@@ -9,4 +9,7 @@ namespace sundrask {
 // fails ends the test run at once, naming the command and what SoX said.
 QByteArray runSox(const QStringList& arguments);
 
+// The duration SoX itself gives the song, in seconds.
+double soxSeconds(const QString& song);
+
 } // namespace sundrask

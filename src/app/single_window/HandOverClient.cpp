@@ -1,6 +1,7 @@
 #include "app/single_window/HandOverClient.h"
 
 #include "app/single_window/HandOverMessage.h"
+#include "app/single_window/LocalSocket.h"
 #include "app/single_window/PeerCredentials.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace sundrask {
@@ -22,21 +22,6 @@ using Outcome = HandOverResult::Outcome;
 QString systemText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Waits for `events` on fd until the deadline; false when it passed first.
 bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
@@ -52,44 +37,44 @@ bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
     }
 }
 
-HandOverResult connectTo(const QByteArray& where, int& fd) {
-    sockaddr_un address{};
-    if (size_t(where.size()) >= sizeof(address.sun_path))
-        return {Outcome::Refused, QStringLiteral("the socket path is too long")};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, where.constData(), size_t(where.size()));
-    fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return {Outcome::Refused, systemText(errno)};
-    int result;
-    do
-        result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-    while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        const int error = errno;
-        const bool nobodyThere = error == ECONNREFUSED || error == ENOENT || error == EAGAIN;
-        return {nobodyThere ? Outcome::NotReached : Outcome::Refused, systemText(error)};
+// A local socket does not connect in the background: it connects at once, or refuses, or has
+// a full queue (a window that does not accept, for example one that is stopped), in which
+// case this tries again until the deadline.
+HandOverResult connectTo(const QString& socketPath, int fd, const QDeadlineTimer& deadline) {
+    for (;;) {
+        const int error = LocalSocket::connectTo(fd, socketPath);
+        if (error == 0)
+            return {Outcome::Delivered, {}};
+        if (error == ENOENT)
+            return {Outcome::NoSocket, systemText(error)};
+        if (error == ECONNREFUSED)
+            return {Outcome::NotReached, systemText(error)};
+        if (error != EAGAIN)
+            return {Outcome::Refused, systemText(error)};
+        if (deadline.hasExpired())
+            return {Outcome::TimedOut, {}};
+        ::usleep(20 * 1000);
     }
-    return {Outcome::Delivered, {}};
 }
 
 } // namespace
 
 HandOverResult handOverToRunningWindow(const QString& socketPath, const QStringList& paths,
                                        QDeadlineTimer deadline) {
-    const QByteArray where = QFile::encodeName(socketPath);
     struct stat info {};
-    if (::lstat(where.constData(), &info) != 0)
-        return {errno == ENOENT ? Outcome::NotReached : Outcome::Refused, systemText(errno)};
+    if (::lstat(QFile::encodeName(socketPath).constData(), &info) != 0)
+        return {errno == ENOENT ? Outcome::NoSocket : Outcome::Refused, systemText(errno)};
     if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid())
         return {Outcome::Refused, QStringLiteral("%1 is not a socket of yours").arg(socketPath)};
 
-    int raw = -1;
-    HandOverResult connected = connectTo(where, raw);
-    Descriptor fd(raw);
+    const LocalSocket::Descriptor fd(
+        ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.isValid())
+        return {Outcome::Refused, systemText(errno)};
+    const HandOverResult connected = connectTo(socketPath, fd.get(), deadline);
     if (connected.outcome != Outcome::Delivered)
         return connected;
-    if (peerUserId(fd.get()) != qint64(::geteuid()))
+    if (peerCredentials(fd.get()).userId != qint64(::geteuid()))
         return {Outcome::Refused,
                 QStringLiteral("the program listening on %1 runs as another user").arg(socketPath)};
 
@@ -98,7 +83,7 @@ HandOverResult handOverToRunningWindow(const QString& socketPath, const QStringL
         if (!waitFor(fd.get(), POLLOUT, deadline))
             return {Outcome::TimedOut, {}};
         const ssize_t written = ::send(fd.get(), message.constData() + sent,
-                                       size_t(message.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+                                       size_t(message.size() - sent), MSG_NOSIGNAL);
         if (written < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (written < 0)
@@ -107,22 +92,37 @@ HandOverResult handOverToRunningWindow(const QString& socketPath, const QStringL
     }
 
     QByteArray answer;
-    const QByteArray expected(HandOverMessage::Answer);
-    while (answer.size() < expected.size()) {
+    HandOverMessage::AnswerStatus status = HandOverMessage::AnswerStatus::Incomplete;
+    while (status == HandOverMessage::AnswerStatus::Incomplete) {
         if (!waitFor(fd.get(), POLLIN, deadline))
             return {Outcome::TimedOut, {}};
         char buffer[16];
-        const ssize_t got = ::recv(fd.get(), buffer, sizeof(buffer), MSG_DONTWAIT);
+        const ssize_t got = ::recv(fd.get(), buffer, sizeof(buffer), 0);
         if (got < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (got <= 0)
             return {Outcome::Dropped, got < 0 ? systemText(errno) : QString()};
         answer.append(buffer, got);
+        status = HandOverMessage::readAnswer(answer);
     }
-    if (!answer.startsWith(expected))
+    switch (status) {
+    case HandOverMessage::AnswerStatus::Taken: // a window of an earlier version took them at once
+        return {Outcome::Delivered, {}};
+    case HandOverMessage::AnswerStatus::Ready:
+        break;
+    default:
         return {
             Outcome::Refused,
             QStringLiteral("the program listening on %1 answered something else").arg(socketPath)};
+    }
+    // The one moment that decides: the confirmation is in the window's queue (and the window
+    // takes the paths whenever it reads it), or the window stopped reading first and the send
+    // fails. After the deadline nothing is confirmed.
+    if (deadline.hasExpired())
+        return {Outcome::TimedOut, {}};
+    const ssize_t confirmed = ::send(fd.get(), HandOverMessage::Confirm, 1, MSG_NOSIGNAL);
+    if (confirmed != 1)
+        return {Outcome::Dropped, confirmed < 0 ? systemText(errno) : QString()};
     return {Outcome::Delivered, {}};
 }
 

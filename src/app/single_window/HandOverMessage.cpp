@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <utility>
+
 namespace sundrask {
 
 namespace HandOverMessage {
@@ -68,6 +70,17 @@ Status decode(const QByteArray& received, QStringList* paths) {
     if (paths)
         *paths = found;
     return Status::Complete;
+}
+
+AnswerStatus readAnswer(const QByteArray& received) {
+    for (const auto& [answer, status] : {std::pair{QByteArrayView(Ready), AnswerStatus::Ready},
+                                         std::pair{QByteArrayView(Taken), AnswerStatus::Taken}}) {
+        if (received == answer)
+            return status;
+        if (answer.startsWith(received))
+            return AnswerStatus::Incomplete;
+    }
+    return AnswerStatus::Invalid;
 }
 
 } // namespace HandOverMessage

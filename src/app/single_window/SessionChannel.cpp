@@ -1,40 +1,21 @@
 #include "app/single_window/SessionChannel.h"
 
-#include "base/ErrorTrap.h"
+#include "app/single_window/DisplayServer.h"
 #include "base/PrivateFolder.h"
 #include "base/UserPrivateFolder.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QRegularExpression>
 
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sundrask {
 
 namespace {
 
-// A socket path must fit sockaddr_un (108 bytes); long display names are shortened to a hash.
-constexpr qsizetype LongestDisplayPart = 40;
-
-QString displayPart(QString display) {
-    static const QRegularExpression screenSuffix(QStringLiteral(":(\\d+)\\.\\d+$"));
-    display.replace(screenSuffix, QStringLiteral(":\\1"));
-    QString part;
-    for (const QChar c : display)
-        part += (c.isLetterOrNumber() && c.unicode() < 128) || c == u'.' || c == u'_' || c == u'-'
-                    ? c
-                    : u'_';
-    if (part.size() > LongestDisplayPart)
-        part = QString::fromLatin1(
-            QCryptographicHash::hash(display.toUtf8(), QCryptographicHash::Sha256)
-                .toHex()
-                .left(24));
-    return part;
-}
+// Names in the shared temporary folder tried before giving up: enough that another user who
+// took a few cannot keep the window from listening.
+constexpr int TemporaryFolderNames = 32;
 
 } // namespace
 
@@ -42,35 +23,47 @@ SessionChannelPlace SessionChannelPlace::current() {
     QString runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     while (runtimeFolder.size() > 1 && runtimeFolder.endsWith(u'/'))
         runtimeFolder.chop(1);
-    return {runtimeFolder, QString(), qEnvironmentVariable("WAYLAND_DISPLAY"),
-            qEnvironmentVariable("DISPLAY")};
+    return {runtimeFolder, sundrask::temporaryFolder(),
+            displayServerIdentity(qEnvironmentVariable("WAYLAND_DISPLAY"),
+                                  qEnvironmentVariable("DISPLAY"), runtimeFolder)};
 }
 
-QString sessionChannelName(const QString& waylandDisplay, const QString& x11Display) {
-    QString name = QStringLiteral("sundrask");
-    if (!waylandDisplay.isEmpty())
-        name += u'-' + displayPart(waylandDisplay);
-    if (!x11Display.isEmpty())
-        name += QStringLiteral("-x") + displayPart(x11Display);
-    return name;
+QString sessionChannelName(const QString& displayServers) {
+    return QStringLiteral("sundrask-") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(displayServers.toUtf8(), QCryptographicHash::Sha256)
+                   .toHex()
+                   .left(16));
 }
 
-SessionChannel SessionChannel::locate(const SessionChannelPlace& place, QStringList* warnings) {
-    const QString name = sessionChannelName(place.waylandDisplay, place.x11Display);
-    if (!place.runtimeFolder.isEmpty()) {
-        const QString problem = privateFolderProblem(place.runtimeFolder);
-        if (problem.isEmpty())
-            return SessionChannel(place.runtimeFolder, name);
-        if (warnings)
-            warnings->append(QStringLiteral("XDG_RUNTIME_DIR is not used: ") + problem);
+std::optional<SessionChannel> SessionChannel::inRuntimeFolder(const SessionChannelPlace& place,
+                                                              QString* problem) {
+    if (place.runtimeFolder.isEmpty())
+        return std::nullopt;
+    const QString reason = privateFolderProblem(place.runtimeFolder);
+    if (!reason.isEmpty()) {
+        if (problem)
+            *problem = reason;
+        return std::nullopt;
     }
-    // The temporary folder is looked into only when it is needed.
-    const QString fallbackFolder =
-        place.fallbackFolder.isEmpty() ? userFolderInTemporaryFolder() : place.fallbackFolder;
-    const PrivateFolder fallback = makePrivateFolder(fallbackFolder);
-    if (!fallback.isPrivate())
-        throw Failure(fallback.problem(fallbackFolder));
-    return SessionChannel(fallbackFolder, name);
+    return SessionChannel(place.runtimeFolder, sessionChannelName(place.displayServers));
+}
+
+std::optional<SessionChannel> SessionChannel::inTemporaryFolder(const SessionChannelPlace& place,
+                                                                QString* problem) {
+    const QString first = place.temporaryFolder + QStringLiteral("/sundrask-%1").arg(::geteuid());
+    QString reason;
+    for (int attempt = 0; attempt < TemporaryFolderNames; ++attempt) {
+        const QString folder = attempt == 0 ? first : first + QStringLiteral("-%1").arg(attempt);
+        const QString folderProblem = makePrivateFolder(folder).problem(folder);
+        if (folderProblem.isEmpty())
+            return SessionChannel(folder, sessionChannelName(place.displayServers));
+        if (reason.isEmpty())
+            reason = folderProblem;
+    }
+    if (problem)
+        *problem = reason;
+    return std::nullopt;
 }
 
 } // namespace sundrask

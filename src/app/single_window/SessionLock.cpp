@@ -15,14 +15,25 @@ SessionLock::~SessionLock() {
     release();
 }
 
-SessionLock::SessionLock(SessionLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+SessionLock::SessionLock(SessionLock&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)),
+      m_device(other.m_device), m_inode(other.m_inode) {}
 
 SessionLock& SessionLock::operator=(SessionLock&& other) noexcept {
     if (this != &other) {
         release();
         m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
+        m_device = other.m_device;
+        m_inode = other.m_inode;
     }
     return *this;
+}
+
+bool SessionLock::isInPlace() const {
+    struct stat info {};
+    return isHeld() && ::lstat(QFile::encodeName(m_path).constData(), &info) == 0 &&
+           info.st_dev == m_device && info.st_ino == m_inode;
 }
 
 void SessionLock::release() {
@@ -33,6 +44,7 @@ void SessionLock::release() {
 
 SessionLock::Outcome SessionLock::tryTake(const QString& lockPath, QString* problem) {
     release();
+    m_path = lockPath;
     const auto fail = [&](const QString& reason) {
         if (problem)
             *problem = reason;
@@ -58,6 +70,8 @@ SessionLock::Outcome SessionLock::tryTake(const QString& lockPath, QString* prob
             QStringLiteral("%1: %2").arg(lockPath, QString::fromLocal8Bit(std::strerror(error))));
     }
     m_fd = fd;
+    m_device = info.st_dev;
+    m_inode = info.st_ino;
     return Outcome::Taken;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 namespace sundrask {
 
 // The lock whose holder is the running window of a session: an exclusive flock() on the
@@ -24,8 +26,17 @@ public:
     bool isHeld() const { return m_fd >= 0; }
     void release();
 
+    // The lock file last tried.
+    const QString& path() const { return m_path; }
+    // False once the held lock file was removed or replaced: a lock on a file that has no name
+    // any more keeps no later start out.
+    bool isInPlace() const;
+
 private:
     int m_fd = -1;
+    QString m_path;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
 };
 
 } // namespace sundrask

@@ -1,62 +1,73 @@
 #pragma once
 
+#include "app/single_window/ListeningSocket.h"
 #include "app/single_window/SessionLock.h"
 
-#include <QHash>
-#include <QList>
-#include <QLocalServer>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
-class QLocalSocket;
+class QFileSystemWatcher;
+class QSocketNotifier;
+class QTimer;
 
 namespace sundrask {
 
 // The running window's side of the session channel: it takes the paths that later starts send
-// (only from processes of the same user), hands them to the window and answers once the
-// window has them, so the sender can end at once.
+// (only from processes of the same user) and hands them to the window. A sender's paths are
+// taken only when the sender confirms them after the window said it is ready, so a sender that
+// gave up (the window was frozen, or busy for longer than the sender waits) never has its paths
+// added behind its back.
 class WindowServer : public QObject {
     Q_OBJECT
 public:
     explicit WindowServer(QObject* parent = nullptr);
     ~WindowServer() override;
 
-    // Listens at `socketPath`, keeping the session lock for as long as it serves: with the lock
-    // held, a socket found there was left by a copy that ended without cleaning up, and it is
-    // removed. Anything else in its place (a file, a link, something of another user) is left
-    // alone and the server does not listen; false, with the reason in `problem`.
+    // Serves on `socket`, keeping the session lock for as long as it does. Should the socket
+    // file be removed meanwhile (temporary-folder cleaners do that), the server listens anew at
+    // the same place as soon as it notices.
+    void serve(SessionLock lock, ListeningSocket socket);
+    // The same with a socket made here; false, with the reason in `problem`, when it cannot be.
     bool listen(const QString& socketPath, SessionLock lock, QString* problem = nullptr);
 
-    // The receiver must put the paths into the lists before it returns: the sender is told
-    // they are taken as soon as it has. Messages that came before this call are handed over
-    // now, in the order they came.
+    // The receiver must put the paths into the lists before it returns. Senders that came before
+    // this call are answered now, in the order they came.
     using Receiver = std::function<void(const QStringList& paths)>;
     void startDelivering(Receiver receiver);
 
-    // Closing: the server stops listening, and every sender whose paths were not taken yet is
-    // hung up on unanswered, so it tries again and opens a window of its own once this one has
-    // gone. Paths are never answered and then lost with the closing window.
+    // Closing: the server stops listening and settles every sender at once: paths already
+    // confirmed are taken (before the lists are saved), every other sender is hung up on and
+    // tries again, opening a window of its own once this one has gone.
     void stopAccepting();
 
-    bool isListening() const { return m_server.isListening(); }
+    bool isListening() const { return m_accepting && m_socket.isValid(); }
+    const QString& socketPath() const { return m_socket.path(); }
 
 private:
+    struct Sender;
     void takeConnections();
-    void readFrom(QLocalSocket* socket);
-    void deliver(QLocalSocket* socket, const QStringList& paths);
-    void forget(QLocalSocket* socket);
+    void readFrom(Sender* sender);
+    void answerReady(Sender* sender);
+    void settle(Sender* sender);
+    void take(Sender* sender);
+    void forget(Sender* sender);
+    void listenAgainWhenRemoved();
+    void watchSocket();
 
-    // Declared first, so it is let go of only after the server has removed its socket: a
-    // window started after that must find its own socket untouched.
+    // Declared first, so it is let go of only after the socket file is removed: a window started
+    // after that must find its own socket untouched.
     SessionLock m_lock;
-    QLocalServer m_server;
+    ListeningSocket m_socket;
+    QSocketNotifier* m_incoming = nullptr;
+    QFileSystemWatcher* m_folderWatch = nullptr;
+    QTimer* m_socketCheck = nullptr;
     Receiver m_receiver;
     bool m_accepting = true;
-    QHash<QLocalSocket*, QByteArray> m_received;
-    QList<std::pair<QPointer<QLocalSocket>, QStringList>> m_waiting;
+    std::vector<std::unique_ptr<Sender>> m_senders;
 };
 
 } // namespace sundrask
