@@ -90,7 +90,13 @@ private slots:
         const QStringList files =
             QStringList{"/kept/first.mp3", tree.path("top/b.mp3")} + tree.paths(CollectionSongs);
         QCOMPARE(state.files.texts(), files);
-        QCOMPARE(state.resolved.texts(), files + tree.paths({"top/Other/f.mp3"}));
+        // Songs listed again (b.mp3 twice in the files list, Other/f.mp3 also through its
+        // folder) count once.
+        QCOMPARE(state.resolved.texts(),
+                 QStringList{"/kept/first.mp3"} +
+                     tree.paths({"top/b.mp3", "top/.kept.mp3", "top/A.MP3", "top/Other/f.mp3",
+                                 "top/sub/c.mp3", "top/sub/deeper/e.mp3"}));
+        QCOMPARE(state.repeatedListings, 2);
         QCOMPARE(state.folders.texts(), QStringList{tree.path("top/Other/")});
         QCOMPARE(state.pointer(), WindowPointer::Default);
         QVERIFY(platform.messages.isEmpty());
@@ -259,7 +265,8 @@ private slots:
         QVERIFY(platform.messages.isEmpty());
         if (appended != u"/") {
             QCOMPARE(state.resolved.texts(),
-                     QStringList{"/kept/one.mp3"} + tree.paths({"top/sub/a.mp3", "top/sub/a.mp3"}));
+                     QStringList{"/kept/one.mp3"} + tree.paths({"top/sub/a.mp3"}));
+            QCOMPARE(state.repeatedListings, 1);
         }
     }
 
@@ -300,10 +307,9 @@ private slots:
         for (const char* sub : {".git/", "A/", "b/", ".git/objects/", "A/B/", "A/c/"})
             expected.append(below + QLatin1String(sub));
         QCOMPARE(state.folders.texts(), expected);
-        // Each listed folder resolves its own tree again: nothing is de-duplicated.
-        QCOMPARE(state.resolved.texts(),
-                 tree.paths({"top/b/x.mp3", "top/A/B/y.mp3", "top/A/B/y.mp3", "top/b/x.mp3",
-                             "top/A/B/y.mp3"}));
+        // Each listed folder resolves its own tree again, and each song counts once.
+        QCOMPARE(state.resolved.texts(), tree.paths({"top/b/x.mp3", "top/A/B/y.mp3"}));
+        QCOMPARE(state.repeatedListings, 3);
         QCOMPARE(state.pointer(), WindowPointer::Default);
         QVERIFY(platform.messages.isEmpty());
     }
@@ -392,7 +398,8 @@ private slots:
         window.addSubfoldersButton->click();
         QCOMPARE(state.folders.texts(), tree.paths({"top/", "top/", "top/sub/"}));
         QCOMPARE(platform.folderRequests.size(), 3);
-        QCOMPARE(state.resolved.count(), 2 + 3);
+        QCOMPARE(state.resolved.texts(), tree.paths({"top/sub/a.mp3"}));
+        QCOMPARE(state.repeatedListings, 2 + 3 - 1);
         QVERIFY(platform.messages.isEmpty());
     }
 

@@ -81,7 +81,11 @@ private slots:
 
         const QStringList expected = QStringList{"/kept/one.mp3", "/music/a.mp3"} + appended;
         QCOMPARE(state.files.texts(), expected);
-        QCOMPARE(state.resolved.texts(), expected);
+        // These songs are gone, so the same text twice is one song.
+        QStringList once = expected;
+        once.removeDuplicates();
+        QCOMPARE(state.resolved.texts(), once);
+        QCOMPARE(state.repeatedListings, expected.size() - once.size());
         QVERIFY(platform.messages.isEmpty());
     }
 
@@ -96,7 +100,8 @@ private slots:
         addMp3Files(state, platform);
         addMp3Files(state, platform);
         QCOMPARE(state.files.texts(), chosen + QStringList{tree.path("songs/a.mp3")});
-        QCOMPARE(state.resolved.texts(), state.files.texts());
+        QCOMPARE(state.resolved.texts(), chosen);
+        QCOMPARE(state.repeatedListings, 1);
     }
 
     // The result text is the folder, then a NUL and a name for each file: 30,000 characters

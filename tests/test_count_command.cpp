@@ -3,7 +3,7 @@
 #include "base/MainWindowState.h"
 #include "counting/CountCommand.h"
 #include "counting/batch/WorkingFiles.h"
-#include "counting/results/CountTime.h"
+#include "support/ExpectedTotal.h"
 #include "support/RunSox.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TemporaryCacheHome.h"
@@ -28,18 +28,6 @@
 using namespace sundrask;
 
 namespace {
-// The result text a count of these songs must give, from SoX's own figure for each.
-QString expectedResult(const QStringList& songs) {
-    double total = 0;
-    for (const QString& song : songs)
-        total += runSox({"--i", "-D", QFileInfo(song).absoluteFilePath()}).trimmed().toDouble();
-    ScriptedPlatform platform;
-    const auto [clock, words] = countTimeText(total, platform);
-    return QStringLiteral("Total music collection time for %1 songs is:\n%2\n(%3)")
-        .arg(songs.size())
-        .arg(clock, words);
-}
-
 // Whether SoX fails on the file, as a damaged song must for the tests to mean anything.
 bool soxFailsOn(const QString& path) {
     QProcess sox;
@@ -128,7 +116,7 @@ private slots:
         QFETCH(QStringList, songs);
         const QString before = QDir::currentPath();
         QDir::setCurrent(m_songs.path()); // where the relative names are
-        const QString expected = expectedResult(songs);
+        const QString expected = expectedCountResult(songs);
 
         ScriptedPlatform platform;
         MainWindowState state;
@@ -177,7 +165,7 @@ private slots:
         QStringList measurable = songs;
         for (const QString& failing : damaged)
             measurable.removeOne(failing);
-        const QString expected = expectedResult(measurable)
+        const QString expected = expectedCountResult(measurable)
                                      .replace(QStringLiteral(" %1 songs").arg(measurable.size()),
                                               QStringLiteral(" %1 songs").arg(songs.size()));
 
@@ -239,7 +227,8 @@ private slots:
         QVERIFY(!pipeBlocked);
         QVERIFY(platform.errorBoxes().isEmpty());
         QVERIFY(!QFile::exists(song("pwned")) && !QFile::exists(QStringLiteral("pwned")));
-        const QString measured = expectedResult({song("vbr-mono.mp3"), song("cbr-stereo.mp3")});
+        const QString measured =
+            expectedCountResult({song("vbr-mono.mp3"), song("cbr-stereo.mp3")});
         QCOMPARE(state.totalText(), QString(measured).replace(QStringLiteral(" 2 songs"),
                                                               QStringLiteral(" 11 songs")));
         QCOMPARE(platform.plainMessageTexts(),
@@ -312,7 +301,7 @@ private slots:
 
         QVERIFY(countingSeen);
         QCOMPARE(platform.plainMessageTexts(), QStringList{QStringLiteral("Done.")});
-        QCOMPARE(state.totalText(), expectedResult(songs));
+        QCOMPARE(state.totalText(), expectedCountResult(songs));
         expectEverythingBackToRest(state, command);
     }
 
@@ -329,7 +318,7 @@ private slots:
         command.start();
 
         QCOMPARE(state.resolved.count(), 1); // the change itself stands
-        QCOMPARE(state.totalText(), expectedResult(songs));
+        QCOMPARE(state.totalText(), expectedCountResult(songs));
     }
 
     // With no SoX that can run, every song would add 0: the count says why and shows no total.
@@ -418,7 +407,7 @@ private slots:
             QVERIFY(writeWholeFile(taken.at(2), "x"));
         }
         const QStringList songs{song("cbr-stereo.mp3"), song("cbr-mono.mp3")};
-        const QString expected = expectedResult(songs);
+        const QString expected = expectedCountResult(songs);
 
         ScriptedPlatform platform;
         MainWindowState state;

@@ -2,6 +2,7 @@
 // the existence tests that must never block.
 #include "base/FileTests.h"
 #include "collection/walk/FileAttributes.h"
+#include "collection/walk/FileOnDisk.h"
 #include "collection/walk/FileSystemFailure.h"
 #include "collection/walk/ListFilesInFolder.h"
 #include "collection/walk/UnsafeName.h"
@@ -47,6 +48,35 @@ private slots:
         QCOMPARE(listFilesInFolder(tree.path("m") + u'/', "*.*"),
                  (QStringList{".hidden.mp3", "A.MP3", "b.mp3", "c.Mp3", "linked.mp3", "notes.txt",
                               "song.mp3.part", "~tilde.mp3"}));
+    }
+
+    // The file each listed name reaches, as the resolution tells songs apart: the same as a look
+    // at the path gives, through links and hard links, in the names' sorted order.
+    void listingTellsTheFileEachNameReaches() {
+        TempTree tree;
+        QVERIFY(tree.file("m/b.mp3"));
+        QVERIFY(tree.file("m/A.MP3"));
+        QVERIFY(tree.hardLink("m/c.mp3", "m/b.mp3"));
+        QVERIFY(tree.link("m/linked.mp3", tree.path("m/A.MP3")));
+        QVERIFY(tree.file("other/elsewhere.mp3"));
+        QVERIFY(tree.link("m/out.mp3", tree.path("other/elsewhere.mp3")));
+        QVERIFY(tree.link("m/broken.mp3", tree.path("missing.mp3")));
+        QVERIFY(tree.file("m/cover.jpg"));
+
+        const ListedFiles listed = listFilesOnDiskInFolder(tree.path("m"), "*.mp3");
+        const QStringList names{"A.MP3", "b.mp3", "c.mp3", "linked.mp3", "out.mp3"};
+        QCOMPARE(listed.names, names);
+        QCOMPARE(listFilesInFolder(tree.path("m"), "*.mp3"), names);
+        QCOMPARE(listed.files.size(), names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const auto looked = fileOnDisk(tree.path("m/" + names.at(i)));
+            QVERIFY(looked);
+            QCOMPARE(listed.files.at(i), looked);
+        }
+        QCOMPARE(listed.files.at(1), listed.files.at(2)); // hard links: one file
+        QCOMPARE(listed.files.at(0), listed.files.at(3)); // a link: the file it points to
+        QCOMPARE(listed.files.at(4), fileOnDisk(tree.path("other/elsewhere.mp3")));
+        QVERIFY(listed.files.at(0) != listed.files.at(1));
     }
 
     void listingOfAFolderWithoutMatchesIsEmpty() {

@@ -74,7 +74,9 @@ private slots:
         ScriptedPlatform platform;
         dropOnFilesList(state, platform, dropped);
         QCOMPARE(state.files.texts(), dropped);
-        QCOMPARE(state.resolved.texts(), dropped);
+        // The same file, spelt two ways, is one song.
+        QCOMPARE(state.resolved.texts(), dropped.first(2));
+        QCOMPARE(state.repeatedListings, 1);
     }
 
     void severalFoldersAtOnceGiveEachFolderOnceInDropOrder() {
@@ -88,6 +90,8 @@ private slots:
         QCOMPARE(state.files.texts(), tree.paths({"two/b.mp3", "loose.mp3", "one/a.mp3"}));
     }
 
+    // A hidden folder is one unscanned entry on the files list, and a folder like any other on
+    // the folders list.
     void aHiddenFolderIsOneEntryOnEitherList() {
         TempTree tree;
         QVERIFY(tree.file(".secret/a.mp3"));
@@ -100,28 +104,36 @@ private slots:
 
         MainWindowState onFolders;
         dropOnFoldersList(onFolders, platform, dropped);
-        QCOMPARE(onFolders.folders.texts(), dropped);
+        QCOMPARE(onFolders.folders.texts(), tree.paths({".secret/"}));
+        QCOMPARE(onFolders.resolved.texts(), tree.paths({".secret/a.mp3"}));
     }
 
-    void aFolderOnTheFoldersListGivesOneEntryPerFileAndNoRebuild() {
+    void aFolderOnTheFoldersListIsOneEntryAndSongsGoToTheFilesList() {
         TempTree tree;
         QVERIFY(tree.file("Music/a.mp3"));
         QVERIFY(tree.file("Music/~tmp.mp3"));
         QVERIFY(tree.file("Music/sub/b.mp3"));
         QVERIFY(tree.file("single.mp3"));
+        QVERIFY(tree.file("notes.txt"));
+        QVERIFY(tree.link("Linked", tree.path("Music")));
         MainWindowState state;
+        state.files.append(QStringLiteral("/first.mp3"));
         state.folders.append(QStringLiteral("/kept/"));
         state.resolved.append(Stale);
         ScriptedPlatform platform;
-        QSignalSpy pointer(&state, &MainWindowState::pointerChanged);
 
-        dropOnFoldersList(state, platform, tree.paths({"Music", "single.mp3"}));
+        dropOnFoldersList(state, platform,
+                          tree.paths({"Music", "single.mp3", "notes.txt", "gone.mp3", "Linked//"}));
 
-        QCOMPARE(state.folders.texts(),
-                 QStringList{"/kept/"} +
-                     tree.paths({"Music/a.mp3", "Music/sub/b.mp3", "single.mp3"}));
-        QCOMPARE(state.resolved.texts(), QStringList{Stale});
-        QCOMPARE(pointer.count(), 0);
+        QCOMPARE(state.folders.texts(), QStringList{"/kept/"} + tree.paths({"Music/", "Linked/"}));
+        QCOMPARE(state.files.texts(),
+                 QStringList{"/first.mp3"} + tree.paths({"single.mp3", "gone.mp3"}));
+        QCOMPARE(state.resolved.texts(),
+                 QStringList{"/first.mp3"} +
+                     tree.paths({"single.mp3", "gone.mp3", "Music/a.mp3", "Music/sub/b.mp3"}));
+        QCOMPARE(state.repeatedListings, 2); // the folder once more, through its link
+        QCOMPARE(state.pointer(), WindowPointer::Default);
+        QVERIFY(platform.messages.isEmpty());
     }
 
     void theFolderTest_data() {

@@ -160,17 +160,25 @@ private slots:
         QCOMPARE(window.state.resolved.texts(), expected);
     }
 
-    void aFolderDroppedOnTheFoldersListAddsItsFilesWithoutARebuild() {
+    void foldersAndSongsDroppedOnTheFoldersListGoWhereTheyBelongAndRebuild() {
         TempTree tree;
         QVERIFY(tree.file("Music/a.mp3"));
         QVERIFY(tree.file("Music/sub/b.mp3"));
-        Window window({}, {});
-        drop(window.mainWindow.foldersList, {tree.path("Music")});
-        QTRY_COMPARE(window.state.folders.count(), 2);
+        QVERIFY(tree.file("Loose/c.MP3"));
+        QVERIFY(tree.file("Loose/cover.jpg"));
+        QVERIFY(tree.folder(".hidden"));
+        Window window({"/first.mp3"}, {"/x/"});
+        drop(window.mainWindow.foldersList,
+             tree.paths({"Music", "Loose/c.MP3", "Loose/cover.jpg", "Music/a.mp3", ".hidden"}));
+        QTRY_VERIFY(window.rebuilt());
         QCOMPARE(window.state.folders.texts(),
-                 (QStringList{tree.path("Music/a.mp3"), tree.path("Music/sub/b.mp3")}));
-        QTest::qWait(20);
-        QVERIFY(!window.rebuilt());
+                 (QStringList{"/x/", tree.path("Music/"), tree.path(".hidden/")}));
+        QCOMPARE(window.state.files.texts(),
+                 (QStringList{"/first.mp3"} + tree.paths({"Loose/c.MP3", "Music/a.mp3"})));
+        QCOMPARE(window.state.resolved.texts(),
+                 (QStringList{"/first.mp3"} +
+                  tree.paths({"Loose/c.MP3", "Music/a.mp3", "Music/sub/b.mp3"})));
+        QCOMPARE(window.state.repeatedListings, 1);
     }
 
     void doubleClickOrDeleteRemovesTheSelectedFolder_data() {
@@ -325,12 +333,24 @@ private slots:
         sendMouse(rows, QEvent::MouseButtonRelease, window.filesRow(0), Qt::LeftButton);
     }
 
-    void aDoubleClickOnTheFilesListChangesNothing() {
-        Window window({"a", "b"}, {});
+    // The entry under the pointer plays; the lists stay as they are.
+    void aDoubleClickOnAFilesListEntryPlaysIt() {
+        TempTree tree;
+        QVERIFY(tree.file("a.mp3"));
+        QVERIFY(tree.file("b.mp3"));
+        Window window(tree.paths({"a.mp3", "b.mp3"}), {});
+        QTest::mouseClick(window.mainWindow.filesList->viewport(), Qt::LeftButton, {},
+                          window.filesRow(0));
         QTest::mouseDClick(window.mainWindow.filesList->viewport(), Qt::LeftButton, {},
-                           window.filesRow(0));
-        QCOMPARE(window.state.files.texts(), (QStringList{"a", "b"}));
+                           window.filesRow(1));
+        QCOMPARE(window.platform.openedUrls, QList<QUrl>{QUrl::fromLocalFile(tree.path("b.mp3"))});
+        QVERIFY(window.platform.messages.isEmpty());
+        QCOMPARE(window.state.files.texts(), tree.paths({"a.mp3", "b.mp3"}));
         QVERIFY(!window.rebuilt());
+        const QPoint below =
+            window.mainWindow.filesList->viewport()->rect().bottomLeft() + QPoint(5, -3);
+        QTest::mouseDClick(window.mainWindow.filesList->viewport(), Qt::LeftButton, {}, below);
+        QCOMPARE(window.platform.openedUrls.size(), 1);
     }
 
     void theHoverPointer() {

@@ -5,6 +5,7 @@
 #include "collection/ClearLists.h"
 #include "collection/ListResolution.h"
 #include "collection/NormalizePath.h"
+#include "collection/walk/FolderSystem.h"
 #include "support/ScriptedFolderSystem.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"
@@ -72,14 +73,17 @@ private slots:
         QVERIFY(platform.messages.isEmpty());
     }
 
-    void theFilesListIsCopiedAsItIs() {
+    // Entries whose songs are gone stay, to be reported by the count; only an exact repeat of
+    // one is left out.
+    void theFilesListIsTakenAsItIsWritten() {
         MainWindowState state;
-        const QStringList files{"/gone/missing.mp3", "relative//x.MP3", "/gone/missing.mp3",
-                                "/tmp/~tilde.mp3", ""};
-        state.files.append(files);
+        state.files.append(QStringList{"/gone/missing.mp3", "relative//x.MP3", "/gone/missing.mp3",
+                                       "/tmp/~tilde.mp3", ""});
         ScriptedPlatform platform;
         rebuildResolvedList(state, platform);
-        QCOMPARE(state.resolved.texts(), files);
+        QCOMPARE(state.resolved.texts(),
+                 (QStringList{"/gone/missing.mp3", "relative//x.MP3", "/tmp/~tilde.mp3", ""}));
+        QCOMPARE(state.repeatedListings, 1);
         QVERIFY(platform.messages.isEmpty());
     }
 
@@ -112,30 +116,92 @@ private slots:
         state.folders.append(tree.path("top"));
         ScriptedPlatform platform;
         rebuildResolvedList(state, platform);
-        QCOMPARE(state.resolved.texts(),
-                 tree.paths({"top/.kept.mp3", "top/.link.mp3", "top/song.mp3"}));
+        // The link is kept, and being listed first it stands for the song it points to.
+        QCOMPARE(state.resolved.texts(), tree.paths({"top/.kept.mp3", "top/.link.mp3"}));
+        QCOMPARE(state.repeatedListings, 1);
     }
 
-    void mixedAndDuplicatedEntriesAreAllResolved() {
+    // Every way two listings can reach one song: the song is taken once, where it is first
+    // listed, and every further listing is counted.
+    void eachSongIsTakenOnceAtItsFirstListing_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QStringList>("resolved");
+        QTest::addColumn<int>("repeated");
+        const QStringList top{"top/A.MP3", "top/b.mp3", "top/sub/c.mp3"};
+        QTest::newRow("a folder listed twice, spelt two ways")
+            << QStringList{} << QStringList{"top/", "/%1//top"} << top << 3;
+        QTest::newRow("a folder and its sub-folder")
+            << QStringList{} << QStringList{"top/sub/", "top"}
+            << QStringList{"top/sub/c.mp3", "top/A.MP3", "top/b.mp3"} << 1;
+        QTest::newRow("a song in both lists")
+            << QStringList{"top/b.mp3"} << QStringList{"top/"}
+            << QStringList{"top/b.mp3", "top/A.MP3", "top/sub/c.mp3"} << 1;
+        QTest::newRow("a song in the files list twice, spelt two ways")
+            << QStringList{"loose/one.mp3", "top/../loose/one.mp3"} << QStringList{}
+            << QStringList{"loose/one.mp3"} << 1;
+        QTest::newRow("a hard link in another listed folder")
+            << QStringList{} << QStringList{"top/", "hard/"} << top << 1;
+        QTest::newRow("a hard link in the files list")
+            << QStringList{"hard/same.mp3"} << QStringList{"top/"}
+            << QStringList{"hard/same.mp3", "top/A.MP3", "top/sub/c.mp3"} << 1;
+        QTest::newRow("a link to a listed folder")
+            << QStringList{} << QStringList{"top/", "linked/"} << top << 3;
+        QTest::newRow("a link to a song beside it")
+            << QStringList{} << QStringList{"loose/", "alias/"} << QStringList{"loose/one.mp3"}
+            << 1;
+        QTest::newRow("everything at once")
+            << QStringList{"loose/one.mp3", "top/b.mp3"}
+            << QStringList{"top/", "loose/", "top/sub/", "top/", "linked/", "hard/"}
+            << QStringList{"loose/one.mp3", "top/b.mp3", "top/A.MP3", "top/sub/c.mp3"} << 10;
+    }
+    void eachSongIsTakenOnceAtItsFirstListing() {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, folders);
+        QFETCH(QStringList, resolved);
+        QFETCH(int, repeated);
         TempTree tree;
         makeCollection(tree);
+        QVERIFY(tree.hardLink("hard/same.mp3", "top/b.mp3"));
+        QVERIFY(tree.link("linked", tree.path("top")));
+        QVERIFY(tree.link("alias/one.mp3", tree.path("loose/one.mp3")));
+        const auto written = [&](QStringList entries) {
+            for (QString& entry : entries)
+                entry = entry.contains(u'%') ? entry.arg(tree.root()) : tree.path(entry);
+            return entries;
+        };
         MainWindowState state;
-        state.files.append(QStringList{tree.path("loose/one.mp3"), tree.path("top/b.mp3")});
-        state.folders.append(QStringList{tree.path("top/"), tree.path("loose/"),
-                                         tree.path("top/sub/"), tree.path("top/")});
+        state.files.append(written(files));
+        state.folders.append(written(folders));
         ScriptedPlatform platform;
         rebuildResolvedList(state, platform);
-        const QStringList top = tree.paths({"top/A.MP3", "top/b.mp3", "top/sub/c.mp3"});
-        QCOMPARE(state.resolved.texts(), tree.paths({"loose/one.mp3", "top/b.mp3"}) + top +
-                                             tree.paths({"loose/one.mp3", "top/sub/c.mp3"}) + top);
+        QCOMPARE(state.resolved.texts(), tree.paths(resolved));
+        QCOMPARE(state.repeatedListings, repeated);
+        // The lists stay as the user made them.
+        QCOMPARE(state.files.texts(), written(files));
+        QCOMPARE(state.folders.texts(), written(folders));
+        QVERIFY(platform.messages.isEmpty());
+    }
+
+    // What earlier versions left in the folders list for dropped files counts where it stands.
+    void aFoldersEntryThatIsAnMp3FileIsASong() {
+        TempTree tree;
+        makeCollection(tree);
+        ScriptedPlatform platform;
+        const ResolvedSongs resolved = resolveLists(
+            {}, tree.paths({"top/b.mp3", "top/cover.jpg", "loose/", "gone.mp3", "top/sub/c.mp3"}),
+            platform, realFolderSystem());
+        QCOMPARE(resolved.songs, tree.paths({"top/b.mp3", "loose/one.mp3", "top/sub/c.mp3"}));
+        QCOMPARE(resolved.repeatedListings, 0);
+        QVERIFY(platform.messages.isEmpty());
     }
 
     void foldersThatAreNotThereAreSkippedSilently() {
         TempTree tree;
         makeCollection(tree);
         MainWindowState state;
-        state.folders.append(
-            QStringList{"", tree.path("deleted/"), tree.path("top/b.mp3"), tree.path("loose/")});
+        state.folders.append(QStringList{"", tree.path("deleted/"), tree.path("top/cover.jpg"),
+                                         tree.path("loose/")});
         ScriptedPlatform platform;
         rebuildResolvedList(state, platform);
         QCOMPARE(state.resolved.texts(), tree.paths({"loose/one.mp3"}));

@@ -77,6 +77,7 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("folders");
         QTest::addColumn<QStringList>("resolved");
+        QTest::addColumn<int>("repeated");
 
         const QStringList one = m_tree.paths({"one/a.mp3", "one/b.mp3", "one/sub1/c.mp3"});
         const QStringList two = m_tree.paths({"two/d.mp3", "two/x/e.mp3"});
@@ -87,34 +88,36 @@ private slots:
         const QString oneFolder = m_tree.path("one/");
 
         QTest::newRow("folders Clear List") << Interruption::ClearFoldersList << QStringList{}
-                                            << QStringList{} << QStringList{} << QStringList{};
+                                            << QStringList{} << QStringList{} << QStringList{} << 0;
         QTest::newRow("files Clear List while busy")
             << Interruption::ClearFilesListWhileBusy << loose << loose << QStringList{oneFolder}
-            << loose + one;
-        QTest::newRow("Add Folder(s)") << Interruption::AddFolder << QStringList{} << QStringList{}
-                                       << QStringList{oneFolder, m_tree.path("two/")} << one + two;
+            << loose + one << 0;
+        QTest::newRow("Add Folder(s)")
+            << Interruption::AddFolder << QStringList{} << QStringList{}
+            << QStringList{oneFolder, m_tree.path("two/")} << one + two << 0;
         QTest::newRow("Add All MP3 File(s) In Folder")
             << Interruption::AddAllMp3FilesInFolder << QStringList{} << two
-            << QStringList{oneFolder} << two + one;
+            << QStringList{oneFolder} << two + one << 0;
+        // The sub-folder's song is listed twice and taken once.
         QTest::newRow("Add All Subfolders In Folder")
             << Interruption::AddAllSubfoldersInFolder << QStringList{} << QStringList{}
-            << QStringList{oneFolder, m_tree.path("two/"), m_tree.path("two/x/")}
-            << one + two + two.mid(1);
+            << QStringList{oneFolder, m_tree.path("two/"), m_tree.path("two/x/")} << one + two << 1;
         QTest::newRow("Add MP3 File(s)") << Interruption::AddMp3Files << QStringList{} << loose
-                                         << QStringList{oneFolder} << loose + one;
+                                         << QStringList{oneFolder} << loose + one << 0;
         QTest::newRow("Load Sample/Example Files")
             << Interruption::SampleFiles << QStringList{} << samples << QStringList{oneFolder}
-            << samples + one;
+            << samples + one << 0;
         QTest::newRow("drop on the files list")
             << Interruption::DropOnFilesList << QStringList{} << dropped << QStringList{oneFolder}
-            << dropped + one;
-        // Entries naming files resolve to nothing; the list must still not hold "one" twice.
+            << dropped + one << 0;
+        // The folder is entered as a folder; the list must still not hold "one" twice.
         QTest::newRow("drop on the folders list")
             << Interruption::DropOnFoldersList << QStringList{} << QStringList{}
-            << QStringList{oneFolder} + dropped << one;
+            << QStringList{oneFolder, m_tree.path("drop/")} << one + m_tree.paths({"drop/f.mp3"})
+            << 0;
         QTest::newRow("Delete in the folders list while busy")
             << Interruption::DeleteKeyWhileBusy << QStringList{} << QStringList{}
-            << QStringList{oneFolder} << one;
+            << QStringList{oneFolder} << one << 0;
     }
 
     // A rebuild (started by a cancelled "Add MP3 File(s)") is interrupted by the command at
@@ -125,6 +128,7 @@ private slots:
         QFETCH(QStringList, files);
         QFETCH(QStringList, folders);
         QFETCH(QStringList, resolved);
+        QFETCH(int, repeated);
 
         const int passes = eventPassesOf([&] {
             Window window(filesBefore, {m_tree.path("one/")});
@@ -155,6 +159,7 @@ private slots:
             QVERIFY2(window.state.folders.texts() == folders, qPrintable(where));
             QVERIFY2(window.state.resolved.texts() == resolved,
                      qPrintable(where + u'\n' + window.state.resolved.texts().join(u'\n')));
+            QVERIFY2(window.state.repeatedListings == repeated, qPrintable(where));
             QVERIFY2(window.state.pointer() == WindowPointer::Default, qPrintable(where));
         }
         // The cases really overlapped: only the last few passes may come after the rebuild (a

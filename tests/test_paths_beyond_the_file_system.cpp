@@ -163,8 +163,8 @@ private slots:
         // A missing file is dropped at start-up; folders are restored untested.
         QCOMPARE(state.files.texts(), QStringList{tree.path("loose/one.mp3")});
         QCOMPARE(state.folders.texts(), (QStringList{nulFolder, tree.path("loose/")}));
-        QCOMPARE(state.resolved.texts(),
-                 (QStringList{tree.path("loose/one.mp3"), tree.path("loose/one.mp3")}));
+        QCOMPARE(state.resolved.texts(), QStringList{tree.path("loose/one.mp3")});
+        QCOMPARE(state.repeatedListings, 1);
 
         closeProgram(state, platform, settings, [] {});
         resumeWorkAfterEnd();

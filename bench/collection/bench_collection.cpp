@@ -1,5 +1,7 @@
 // Times the folder walk and the rebuild of the resolved list on a large generated tree, beside
-// `find` on the same tree, and reports the longest stretch without the event loop running.
+// `find` on the same tree, and reports the longest stretch without the event loop running. The
+// rebuild is timed for the tree as one folders-list entry, for every folder of it listed (each
+// song reached several times, counted once), and for every song in the files list besides.
 //
 //   bench_collection [files] [folders]      (default 50000 files in 2000 folders)
 //
@@ -14,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -72,13 +75,31 @@ void benchmark(int files, int folders) {
                                                walkSubFolders(workList, true, platform);
                                                return workList.size();
                                            });
-    MainWindowState state;
-    state.folders.append(root + u'/');
-    const Timing resolution = measureBestOfThree([] {},
-                                                 [&] {
-                                                     rebuildResolvedList(state, platform);
-                                                     return state.resolved.count();
-                                                 });
+    // The tree as one folders-list entry; then as "Add All Subfolders In Folder" enters it, every
+    // folder an entry of its own, so a song is listed once for its folder and once for each
+    // folder above it; then with every song in the files list as well.
+    QStringList everyFolder{root + u'/'};
+    walkSubFolders(everyFolder, true, platform);
+    QStringList everySong;
+    QDirIterator found(root, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
+    while (found.hasNext())
+        everySong.append(found.next());
+    const auto resolve = [&](const QStringList& files, const QStringList& folders,
+                             qsizetype& repeats) {
+        MainWindowState state;
+        state.files.append(files);
+        state.folders.append(folders);
+        return measureBestOfThree([] {},
+                                  [&] {
+                                      rebuildResolvedList(state, platform);
+                                      repeats = state.repeatedListings;
+                                      return state.resolved.count();
+                                  });
+    };
+    qsizetype repeats[3] = {};
+    const Timing resolution = resolve({}, {root + u'/'}, repeats[0]);
+    const Timing subfolders = resolve({}, everyFolder, repeats[1]);
+    const Timing bothLists = resolve(everySong, {root + u'/'}, repeats[2]);
     const Timing find =
         measureBestOfThree([] {},
                            [&] {
@@ -90,13 +111,21 @@ void benchmark(int files, int folders) {
                                return process.readAllStandardOutput().count('\n');
                            });
 
-    std::printf("  walk        %8.1f ms  %6lld folders  longest stall %5.1f ms\n",
-                walk.milliseconds, static_cast<long long>(walk.count), walk.longestStallMs);
-    std::printf("  resolution  %8.1f ms  %6lld songs    longest stall %5.1f ms\n",
-                resolution.milliseconds, static_cast<long long>(resolution.count),
-                resolution.longestStallMs);
-    std::printf("  find        %8.1f ms  %6lld songs\n", find.milliseconds,
-                static_cast<long long>(find.count));
+    std::printf("                     clock ms   cpu ms\n");
+    std::printf("  walk               %8.1f %8.1f  %6lld folders  longest stall %5.1f ms\n",
+                walk.milliseconds, walk.cpuMilliseconds, static_cast<long long>(walk.count),
+                walk.longestStallMs);
+    const auto report = [](const char* what, const Timing& timing, qsizetype repeated) {
+        std::printf("  %-18s %8.1f %8.1f  %6lld songs    longest stall %5.1f ms  %lld repeats\n",
+                    what, timing.milliseconds, timing.cpuMilliseconds,
+                    static_cast<long long>(timing.count), timing.longestStallMs,
+                    static_cast<long long>(repeated));
+    };
+    report("resolution", resolution, repeats[0]);
+    report("  every folder", subfolders, repeats[1]);
+    report("  and every song", bothLists, repeats[2]);
+    std::printf("  find               %8.1f %8.1f  %6lld songs\n", find.milliseconds,
+                find.cpuMilliseconds, static_cast<long long>(find.count));
     if (!platform.texts.isEmpty())
         std::printf("  (%d messages were shown)\n", int(platform.texts.size()));
 }

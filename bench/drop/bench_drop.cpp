@@ -3,8 +3,9 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_drop [files]      (default 10000)
 //
-// Four drops: `files` single files and one folder holding them, each onto the files list (with
-// the rebuild that follows) and onto the folders list. Every figure is the best of three runs.
+// Four drops: `files` single files and one folder holding them, each onto the files list and
+// onto the folders list (songs dropped there go to the files list, a folder is one entry), with
+// the rebuild that follows. Every figure is the best of three runs.
 #include "base/MainWindowState.h"
 #include "base/Platform.h"
 #include "collection/ListDrop.h"
@@ -70,11 +71,11 @@ int main(int argc, char** argv) {
            }));
     report("files onto the folders list", measureBestOfThree(clearLists, [&] {
                dropOnFoldersList(state, platform, paths);
-               return state.folders.count();
+               return state.files.count();
            }));
     report("their folder onto the folders list", measureBestOfThree(clearLists, [&] {
                dropOnFoldersList(state, platform, {folder});
-               return state.folders.count();
+               return state.resolved.count();
            }));
     if (!platform.texts.isEmpty())
         std::printf("  (%d messages were shown)\n", int(platform.texts.size()));

@@ -8,15 +8,6 @@
 
 namespace sundrask {
 
-namespace {
-// The folder as the folders list holds it, with one "/" at its end however it was written.
-QString folderEntry(QString folder) {
-    while (folder.endsWith(u'/'))
-        folder.chop(1);
-    return normalizePath(folder + u'/');
-}
-} // namespace
-
 OpenedPaths sortOpenedPaths(const QStringList& paths) {
     return sortOpenedPaths(paths, realFolderSystem());
 }
@@ -26,7 +17,7 @@ OpenedPaths sortOpenedPaths(const QStringList& paths, FolderSystem& folderSystem
     OpenedPaths opened;
     for (const QString& path : paths) {
         if (droppedPathIsFolder(path, folderSystem))
-            opened.folders.append(folderEntry(path));
+            opened.folders.append(folderListEntry(path));
         else if (mp3.matches(path.section(u'/', -1)) && folderSystem.canOpenFile(path))
             opened.files.append(path);
         else

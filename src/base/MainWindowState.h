@@ -39,7 +39,9 @@ public:
 
     PathListModel files;    // the files list
     PathListModel folders;  // the folders list
-    PathListModel resolved; // every song a count measures, never shown
+    PathListModel resolved; // every song a count measures, each once; never shown
+    // How many listings in the two lists named a song the resolved list already holds.
+    qsizetype repeatedListings = 0;
     ProgressState progress;
 
     WindowPointer pointer() const { return m_pointer; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace sundrask {
 
@@ -8,5 +9,7 @@ namespace sundrask {
 // file, links followed. Nothing is opened: resolving the name is all an open without access
 // would do, so a pipe cannot block and a device is never touched.
 bool opensAsRegularFileAt(int folderFd, const char* name);
+// The same, leaving what the look at `name` found in `info`.
+bool opensAsRegularFileAt(int folderFd, const char* name, struct stat& info);
 
 } // namespace sundrask

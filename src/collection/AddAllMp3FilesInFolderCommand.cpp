@@ -46,7 +46,7 @@ void addAllFilesInChosenFolder(MainWindowState& state, Platform& platform, Setti
     scan.listStep = 118;
     scan.attributeStep = 124;
     collectWorkListFiles(workList, scan, trap, folderSystem,
-                         [&](const QStringList& paths) { state.files.append(paths); });
+                         [&](const FoundFiles& found) { state.files.append(found.paths); });
 
     trap.step(128, [&] { state.setPointer(WindowPointer::Default); });
     trap.step(130, [&] { rebuildResolvedList(state, platform, folderSystem); });

@@ -8,9 +8,11 @@
 #include "base/SilentPlatform.h"
 #include "base/StoppableWork.h"
 #include "collection/ListResolution.h"
+#include "collection/NormalizePath.h"
 #include "collection/walk/FileAttributes.h"
 #include "collection/walk/FolderSystem.h"
 #include "collection/walk/FolderWalk.h"
+#include "collection/walk/WildcardPattern.h"
 #include "collection/walk/WorkListFiles.h"
 
 namespace sundrask {
@@ -40,7 +42,7 @@ private:
 };
 
 void appendDroppedPaths(PathListModel& target, Platform& platform, const QStringList& paths,
-                        FolderSystem& folderSystem, bool requireCanOpenFile) {
+                        FolderSystem& folderSystem) {
     // The drop handlers have no error box of their own: what fails while a dropped folder is
     // read (it vanished, it cannot be listed) just gives nothing from it. The folder walk keeps
     // its own.
@@ -48,7 +50,7 @@ void appendDroppedPaths(PathListModel& target, Platform& platform, const QString
     ErrorTrap quietTrap(silent, QString());
     WorkListFileScan scan;
     scan.patterns = {QStringLiteral("*.*")};
-    scan.requireCanOpenFile = requireCanOpenFile;
+    scan.requireCanOpenFile = true;
 
     DroppedEntries entries(target);
     for (const QString& path : paths) {
@@ -60,7 +62,7 @@ void appendDroppedPaths(PathListModel& target, Platform& platform, const QString
         QStringList workList{path + u'/'};
         walkSubFolders(workList, true, platform, folderSystem);
         collectWorkListFiles(workList, scan, quietTrap, folderSystem,
-                             [&target](const QStringList& found) { target.append(found); });
+                             [&target](const FoundFiles& found) { target.append(found.paths); });
     }
     entries.flush();
 }
@@ -88,7 +90,7 @@ void dropOnFilesList(MainWindowState& state, Platform& platform, const QStringLi
                      FolderSystem& folderSystem) {
     // A large dropped folder is read half-way at most when the program ends.
     runStoppable(WorkKind::Command, [&] {
-        appendDroppedPaths(state.files, platform, paths, folderSystem, true);
+        appendDroppedPaths(state.files, platform, paths, folderSystem);
         rebuildResolvedList(state, platform, folderSystem);
     });
 }
@@ -99,8 +101,18 @@ void dropOnFoldersList(MainWindowState& state, Platform& platform, const QString
 
 void dropOnFoldersList(MainWindowState& state, Platform& platform, const QStringList& paths,
                        FolderSystem& folderSystem) {
-    runStoppable(WorkKind::Command,
-                 [&] { appendDroppedPaths(state.folders, platform, paths, folderSystem, false); });
+    static const WildcardPattern mp3(QStringLiteral("*.mp3"));
+    QStringList folders;
+    QStringList files;
+    for (const QString& path : paths) {
+        if (!path.isEmpty() && folderSystem.isFolder(path))
+            folders.append(folderListEntry(path));
+        else if (mp3.matches(path.section(u'/', -1)))
+            files.append(path);
+    }
+    state.folders.append(folders);
+    state.files.append(files);
+    rebuildResolvedList(state, platform, folderSystem);
 }
 
 } // namespace sundrask

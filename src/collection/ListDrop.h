@@ -23,9 +23,10 @@ void dropOnFilesList(MainWindowState& state, Platform& platform, const QStringLi
 void dropOnFilesList(MainWindowState& state, Platform& platform, const QStringList& paths,
                      FolderSystem& folderSystem);
 
-// The same onto the folders list, without the second open test of each found file and without
-// a rebuild: the entries for single files are kept and saved with the list, and the resolution
-// passes over them since they are not folders.
+// Files and folders dropped onto the folders list, in the order the source gives them: each
+// folder becomes one folders-list entry, as "Add Folder(s)" enters it, and so counts with all
+// its sub-folders; each MP3 file goes to the files list as it came, as a drop there would put
+// it; anything else is left out. Then the resolved list is rebuilt.
 void dropOnFoldersList(MainWindowState& state, Platform& platform, const QStringList& paths);
 void dropOnFoldersList(MainWindowState& state, Platform& platform, const QStringList& paths,
                        FolderSystem& folderSystem);

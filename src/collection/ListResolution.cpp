@@ -3,16 +3,120 @@
 #include "base/ErrorLocations.h"
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
+#include "base/PeriodicYield.h"
 #include "base/StoppableWork.h"
+#include "collection/walk/FileOnDisk.h"
 #include "collection/walk/FolderSystem.h"
 #include "collection/walk/FolderWalk.h"
+#include "collection/walk/WildcardPattern.h"
 #include "collection/walk/WorkListFiles.h"
 
+#include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace sundrask {
+
+namespace {
+// Takes songs in listing order, each file on disk once, and hands the songs taken on in batches.
+class SongsOnce {
+public:
+    explicit SongsOnce(const SongsTaken& taken) : m_taken(taken) {}
+
+    void add(const QString& path, const std::optional<FileOnDisk>& file) {
+        const bool first = file ? insertNew(m_files, *file) : insertNew(m_unreached, path);
+        if (first)
+            m_resolved.songs.append(path);
+        else
+            ++m_resolved.repeatedListings;
+    }
+
+    // Hands on the songs taken since the last time.
+    void handOn() {
+        if (m_taken && m_handedOn < m_resolved.songs.size())
+            m_taken(m_resolved.songs.mid(std::exchange(m_handedOn, m_resolved.songs.size())));
+    }
+
+    ResolvedSongs take() {
+        handOn();
+        return std::exchange(m_resolved, {});
+    }
+
+private:
+    template <class Set, class Key> static bool insertNew(Set& set, const Key& key) {
+        const qsizetype before = set.size();
+        set.insert(key);
+        return set.size() != before;
+    }
+
+    const SongsTaken& m_taken;
+    QSet<FileOnDisk> m_files;
+    QSet<QString> m_unreached;
+    ResolvedSongs m_resolved;
+    qsizetype m_handedOn = 0;
+};
+
+// Earlier versions put the files dropped on the folders list there as entries of their own.
+bool namesSongFile(const QString& entry, const QStringList& patterns, FolderSystem& folderSystem) {
+    const QString name = entry.mid(entry.lastIndexOf(u'/') + 1);
+    return std::any_of(
+               patterns.cbegin(), patterns.cend(),
+               [&](const QString& pattern) { return WildcardPattern(pattern).matches(name); }) &&
+           folderSystem.canOpenFile(entry);
+}
+} // namespace
+
+ResolvedSongs resolveLists(const QStringList& files, const QStringList& folders, Platform& platform,
+                           FolderSystem& folderSystem, const SongsTaken& taken) {
+    ErrorTrap trap(platform, ErrorLocation::ResolvedListRebuild);
+    SongsOnce songs(taken);
+
+    // The files list as it is written, whether or not its songs are there.
+    PeriodicYield yield;
+    for (const QString& file : files) {
+        if (yield.isDue()) {
+            songs.handOn();
+            yield.yieldNow();
+        }
+        trap.step(108, [&] { songs.add(file, fileOnDisk(file)); });
+    }
+
+    if (folders.isEmpty())
+        return songs.take();
+    QStringList extensions;
+    trap.step(114, [&] { extensions = QStringLiteral("mp3").split(u';'); });
+    WorkListFileScan scan;
+    scan.patterns.clear();
+    for (const QString& extension : std::as_const(extensions)) {
+        if (!extension.trimmed().isEmpty())
+            scan.patterns.append(QStringLiteral("*.") + extension);
+    }
+    scan.withFiles = true;
+    const FoundFilesSink take = [&](const FoundFiles& found) {
+        for (qsizetype i = 0; i < found.paths.size(); ++i)
+            songs.add(found.paths.at(i), found.files.value(i));
+        songs.handOn(); // before the walk lets events run
+    };
+
+    for (const QString& folder : folders) {
+        bool isFolder = false;
+        trap.step(120, [&] {
+            isFolder = !folder.isEmpty() && folderSystem.isFolder(folder);
+            if (!isFolder && namesSongFile(folder, scan.patterns, folderSystem))
+                songs.add(folder, fileOnDisk(folder));
+        });
+        if (!isFolder)
+            continue;
+        songs.handOn();
+        QStringList workList;
+        trap.step(122, [&] { workList = QStringList{folder + u'/'}; });
+        trap.step(124, [&] { walkSubFolders(workList, true, platform, folderSystem); });
+        collectWorkListFiles(workList, scan, trap, folderSystem, take);
+    }
+    return songs.take();
+}
 
 void rebuildResolvedList(MainWindowState& state, Platform& platform) {
     rebuildResolvedList(state, platform, realFolderSystem());
@@ -32,49 +136,24 @@ void rebuildResolvedListSoon(MainWindowState& state, Platform& platform) {
 
 void rebuildResolvedList(MainWindowState& state, Platform& platform, FolderSystem& folderSystem) {
     // A rebuild that a newer one overtakes stops at its next yield and leaves the resolved list
-    // and the pointer to the newer one, so that the list ends as the resolution of the lists
-    // as they stand once the last rebuild is done, never as two rebuilds' files on top of each
-    // other.
+    // and the pointer to the newer one. It resolves the lists as they stand when it starts:
+    // every command that changes them rebuilds afterwards, overtaking this one (all but the
+    // reordering of the files list, which leaves the songs' order as the last rebuild made it).
     runStoppable(WorkKind::Rebuild, [&] {
         ErrorTrap trap(platform, ErrorLocation::ResolvedListRebuild);
         trap.step(100, [&] { state.setPointer(WindowPointer::Hourglass); });
-        trap.step(102, [&] { state.resolved.clear(); });
-
-        if (!state.files.isEmpty()) {
-            // The files list as it is, in one batch.
-            trap.step(108, [&] { state.resolved.append(state.files.texts()); });
-        }
-
-        if (!state.folders.isEmpty()) {
-            QStringList extensions;
-            trap.step(114, [&] { extensions = QStringLiteral("mp3").split(u';'); });
-            WorkListFileScan scan;
-            scan.patterns.clear();
-            for (const QString& extension : std::as_const(extensions)) {
-                if (!extension.trimmed().isEmpty())
-                    scan.patterns.append(QStringLiteral("*.") + extension);
-            }
-            const PathBatchSink appendResolved = [&](const QStringList& paths) {
-                state.resolved.append(paths);
-            };
-
-            // Other handlers may change the folders list while the walk lets events run,
-            // so the bound is read again for every entry.
-            for (qsizetype i = 0; i < state.folders.count(); ++i) {
-                QString folder;
-                trap.step(118, [&] { folder = state.folders.at(i); });
-                bool isFolder = false;
-                trap.step(120,
-                          [&] { isFolder = !folder.isEmpty() && folderSystem.isFolder(folder); });
-                if (!isFolder)
-                    continue;
-                QStringList workList;
-                trap.step(122, [&] { workList = QStringList{folder + u'/'}; });
-                trap.step(124, [&] { walkSubFolders(workList, true, platform, folderSystem); });
-                collectWorkListFiles(workList, scan, trap, folderSystem, appendResolved);
-            }
-        }
-
+        trap.step(102, [&] {
+            state.resolved.clear();
+            state.repeatedListings = 0;
+        });
+        // The songs go into the list as they are found, so it fills while the walk runs; an
+        // overtaken rebuild stops at a yield, after the newer one has emptied the list.
+        const ResolvedSongs resolved =
+            resolveLists(state.files.texts(), state.folders.texts(), platform, folderSystem,
+                         [&](const QStringList& songs) {
+                             trap.step(148, [&] { state.resolved.append(songs); });
+                         });
+        state.repeatedListings = resolved.repeatedListings;
         trap.step(150, [&] { state.setPointer(WindowPointer::Default); });
     });
 }

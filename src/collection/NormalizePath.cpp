@@ -14,4 +14,10 @@ QString normalizePath(const QString& path) {
     return u'/' + rest.replace(QStringLiteral("//"), QStringLiteral("/"));
 }
 
+QString folderListEntry(QString folder) {
+    while (folder.endsWith(u'/'))
+        folder.chop(1);
+    return normalizePath(folder + u'/');
+}
+
 } // namespace sundrask

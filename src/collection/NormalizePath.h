@@ -9,4 +9,8 @@ namespace sundrask {
 // becomes "//"), and a leading run of "/" becomes one "/".
 QString normalizePath(const QString& path);
 
+// A folder as the folders list holds it: normalised, with one "/" at its end however it was
+// written.
+QString folderListEntry(QString folder);
+
 } // namespace sundrask

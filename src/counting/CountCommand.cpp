@@ -35,11 +35,12 @@ void CountCommand::start() {
     // must be the total of the songs it names.
     const QStringList songs = m_state.resolved.texts();
     const qsizetype songCount = songs.size();
+    const qsizetype repeatedListings = m_state.repeatedListings;
 
     if (songCount > 0) {
         trap.step(106, [] { QCoreApplication::processEvents(); });
         trap.step(108, [&] { m_state.setPointer(WindowPointer::Hourglass); });
-        countSongs(trap, songs);
+        countSongs(trap, songs, repeatedListings);
     } else {
         trap.step(212, [&] {
             m_platform.message(QStringLiteral("No files added."), applicationTitle());
@@ -48,8 +49,9 @@ void CountCommand::start() {
     trap.step(214, [&] { m_counting = false; });
 }
 
-void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs) {
-    CountJob job(m_state, m_platform, trap, songs, m_batchInterpreters);
+void CountCommand::countSongs(ErrorTrap& trap, const QStringList& songs,
+                              qsizetype repeatedListings) {
+    CountJob job(m_state, m_platform, trap, songs, m_batchInterpreters, repeatedListings);
     job.run();
     m_findings = job.findings();
 }

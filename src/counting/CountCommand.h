@@ -33,7 +33,7 @@ public slots:
 
 private:
     // The count of a list that is not empty (CountJob.h).
-    void countSongs(ErrorTrap& trap, const QStringList& songs);
+    void countSongs(ErrorTrap& trap, const QStringList& songs, qsizetype repeatedListings);
 
     MainWindowState& m_state;
     Platform& m_platform;

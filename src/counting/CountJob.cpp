@@ -22,10 +22,10 @@
 namespace sundrask {
 
 CountJob::CountJob(MainWindowState& state, Platform& platform, ErrorTrap& trap, QStringList songs,
-                   int interpreters)
+                   int interpreters, qsizetype repeatedListings)
     : m_state(state), m_platform(platform), m_trap(trap), m_songs(std::move(songs)),
-      m_interpreters(interpreters), m_cache(DurationCache::open()), m_results(m_songs.size()),
-      m_readings(m_songs.size()) {}
+      m_interpreters(interpreters), m_repeatedListings(repeatedListings),
+      m_cache(DurationCache::open()), m_results(m_songs.size()), m_readings(m_songs.size()) {}
 
 void CountJob::run() {
     lookUpRememberedSongs();
@@ -189,10 +189,11 @@ void CountJob::report() {
     // "Done." only for a count that has a total to show, telling which songs it lacks.
     if (m_complete)
         m_trap.step(210, [&] {
-            m_platform.message(doneMessage({unmeasuredSongsReport(m_songs, m_results),
-                                            lyingLengthTagsReport(
-                                                m_songs, lyingLengthTagPositions(m_remembered))}),
-                               applicationTitle());
+            m_platform.message(
+                doneMessage({unmeasuredSongsReport(m_songs, m_results),
+                             lyingLengthTagsReport(m_songs, lyingLengthTagPositions(m_remembered)),
+                             repeatedListingsReport(m_repeatedListings)}),
+                applicationTitle());
         });
 }
 

@@ -28,8 +28,9 @@ class Platform;
 class CountJob {
 public:
     // `interpreters`: how many run the batch side by side, 0 for one per usable core.
+    // `repeatedListings`: how many listings named a song already in `songs` ("Done." says so).
     CountJob(MainWindowState& state, Platform& platform, ErrorTrap& trap, QStringList songs,
-             int interpreters);
+             int interpreters, qsizetype repeatedListings = 0);
     CountJob(const CountJob&) = delete;
     CountJob& operator=(const CountJob&) = delete;
 
@@ -73,6 +74,7 @@ private:
     ErrorTrap& m_trap;
     const QStringList m_songs;
     const int m_interpreters;
+    const qsizetype m_repeatedListings;
 
     DurationCache m_cache;
     SongResults m_results;

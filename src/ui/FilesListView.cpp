@@ -66,8 +66,11 @@ void FilesListView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void FilesListView::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The files list has no double-click action.
+    // Only the entry under the pointer plays; the list's own double-click (editing) stays off.
     event->accept();
+    const QModelIndex entry = indexAt(event->position().toPoint());
+    if (entry.isValid())
+        emit playRequested(entry.row());
 }
 
 } // namespace sundrask

@@ -10,13 +10,16 @@ class MainWindowState;
 // The files list: takes dropped files and folders, and lets the user carry an entry's text up
 // or down the list with the mouse (press on an entry, move, release), showing the drag picture
 // while the button is down. Moving over it shows the default window pointer unless the window
-// is busy. A double-click does nothing.
+// is busy. A double-click on an entry asks for that song to be played.
 class FilesListView : public FileDropListView {
     Q_OBJECT
 public:
     explicit FilesListView(MainWindowState& state, QWidget* parent = nullptr);
 
     const FilesListReorder& reorder() const { return m_reorder; }
+
+signals:
+    void playRequested(int row);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

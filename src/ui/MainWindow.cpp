@@ -15,6 +15,7 @@
 #include "collection/AddSubfoldersCommand.h"
 #include "collection/ClearLists.h"
 #include "collection/ListDrop.h"
+#include "collection/PlaySong.h"
 #include "collection/RemoveFolderEntry.h"
 #include "counting/CountCommand.h"
 #include "export/CopyTimeCommand.h"
@@ -193,6 +194,8 @@ void MainWindow::connectListEditing() {
     connect(foldersList, &FoldersListView::removeRequested, this, [this](int selectedRow) {
         removeSelectedFolderEntry(m_state, m_platform, selectedRow);
     });
+    connect(filesList, &FilesListView::playRequested, this,
+            [this](int row) { playFilesListEntry(m_state, m_platform, row); });
     // Queued: the drop is answered to the file manager at once, and the folders are read after.
     connect(
         filesList, &FileDropListView::pathsDropped, this,

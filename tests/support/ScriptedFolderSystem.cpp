@@ -25,10 +25,11 @@ QStringList ScriptedFolderSystem::subFolderNames(const QString& folder) {
     return FolderSystem::subFolderNames(folder);
 }
 
-QStringList ScriptedFolderSystem::filesInFolder(const QString& folder, const QString& pattern) {
+ListedFiles ScriptedFolderSystem::filesInFolder(const QString& folder, const QString& pattern,
+                                                bool withFiles) {
     if (fileListingErrors.contains(folder))
         failWithFileSystemError(fileListingErrors.value(folder));
-    return FolderSystem::filesInFolder(folder, pattern);
+    return FolderSystem::filesInFolder(folder, pattern, withFiles);
 }
 
 } // namespace sundrask

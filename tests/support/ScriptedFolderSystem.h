@@ -25,7 +25,8 @@ public:
     // Reads every file's attributes, so a failure put in for any file is met.
     bool listedFileHasAttributes(const QString& path, int value) override;
     QStringList subFolderNames(const QString& folder) override;
-    QStringList filesInFolder(const QString& folder, const QString& pattern) override;
+    ListedFiles filesInFolder(const QString& folder, const QString& pattern,
+                              bool withFiles) override;
 };
 
 } // namespace sundrask

@@ -32,7 +32,7 @@ QString ScriptedPlatform::browseForFolder(const QString& prompt, const QString& 
 
 bool ScriptedPlatform::openUrl(const QUrl& url) {
     openedUrls.append(url);
-    return true;
+    return !desktopRefusesUrls;
 }
 
 bool ScriptedPlatform::clearClipboard() {

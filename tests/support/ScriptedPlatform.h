@@ -21,6 +21,7 @@ public:
     QList<FileDialogRequest> saveDialogs;
     QList<FolderRequest> folderRequests;
     QList<QUrl> openedUrls;
+    bool desktopRefusesUrls = false; // openUrl records the address and answers false
     QString clipboard;
     int clipboardClears = 0;
     int clipboardFailuresLeft = 0; // clipboard attempts that fail before one succeeds

@@ -68,6 +68,12 @@ bool TempTree::link(const QString& relative, const QString& target) {
     return makeParents(where) && ::symlink(QFile::encodeName(target).constData(), where) == 0;
 }
 
+bool TempTree::hardLink(const QString& relative, const QString& existingRelative) {
+    const QByteArray where = QFile::encodeName(path(relative));
+    return makeParents(where) &&
+           ::link(QFile::encodeName(path(existingRelative)).constData(), where) == 0;
+}
+
 bool TempTree::folderRaw(const QByteArray& relative) {
     const QByteArray where = rawPath(relative);
     return makeParents(where) && ::mkdir(where.constData(), 0755) == 0;

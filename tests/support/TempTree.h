@@ -32,6 +32,7 @@ public:
     bool folder(const QString& relative);
     bool file(const QString& relative, const QByteArray& content = {});
     bool link(const QString& relative, const QString& target);
+    bool hardLink(const QString& relative, const QString& existingRelative);
     bool folderRaw(const QByteArray& relative); // a name that need not be valid UTF-8
     bool fileRaw(const QByteArray& relative);
     bool pipe(const QString& relative);

@@ -43,6 +43,7 @@ bool DirectoryReader::next(Entry& entry) {
             continue;
         entry.name = found->d_name;
         entry.type = found->d_type;
+        entry.inode = found->d_ino;
         return true;
     }
 }

@@ -19,6 +19,7 @@ public:
     struct Entry {
         const char* name = nullptr; // valid until the next call of next()
         unsigned char type = DT_UNKNOWN;
+        ino_t inode = 0; // the number the folder gives the entry
     };
     // The next entry; false after the last one.
     bool next(Entry& entry);

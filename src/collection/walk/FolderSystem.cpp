@@ -2,7 +2,6 @@
 
 #include "base/FileTests.h"
 #include "collection/walk/FileAttributes.h"
-#include "collection/walk/ListFilesInFolder.h"
 #include "collection/walk/SubFolders.h"
 
 namespace sundrask {
@@ -29,8 +28,11 @@ QStringList FolderSystem::subFolderNames(const QString& folder) {
     return listSubFolders(folder);
 }
 
-QStringList FolderSystem::filesInFolder(const QString& folder, const QString& pattern) {
-    return listFilesInFolder(folder, pattern);
+ListedFiles FolderSystem::filesInFolder(const QString& folder, const QString& pattern,
+                                        bool withFiles) {
+    if (withFiles)
+        return listFilesOnDiskInFolder(folder, pattern);
+    return {listFilesInFolder(folder, pattern), {}};
 }
 
 FolderSystem& realFolderSystem() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "collection/walk/ListFilesInFolder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +26,10 @@ public:
     virtual bool listedFileHasAttributes(const QString& path, int value);
     // Throws a FileSystemFailure when the folder cannot be listed.
     virtual QStringList subFolderNames(const QString& folder);
-    // Throws a FileSystemFailure when the folder cannot be listed.
-    virtual QStringList filesInFolder(const QString& folder, const QString& pattern);
+    // The files of a folder that match `pattern`, and with `withFiles` the file on disk each
+    // reaches as well. Throws a FileSystemFailure when the folder cannot be listed.
+    virtual ListedFiles filesInFolder(const QString& folder, const QString& pattern,
+                                      bool withFiles);
 };
 
 // The file system as it is.

@@ -5,22 +5,48 @@
 #include "base/PeriodicYield.h"
 #include "collection/NormalizePath.h"
 #include "collection/walk/DirectoryReader.h"
+#include "collection/walk/FolderEntryFiles.h"
 #include "collection/walk/NameOrder.h"
 #include "collection/walk/WildcardPattern.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <numeric>
 
 namespace sundrask {
 
-QStringList listFilesInFolder(const QString& folder, const QString& pattern) {
+namespace {
+void sortByName(ListedFiles& listed) {
+    if (listed.files.isEmpty()) {
+        sortNamesIgnoringCase(listed.names);
+        return;
+    }
+    QList<qsizetype> order(listed.names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return goesBeforeIgnoringCase(listed.names.at(a), listed.names.at(b));
+    });
+    ListedFiles sorted;
+    sorted.names.reserve(order.size());
+    sorted.files.reserve(order.size());
+    for (const qsizetype i : std::as_const(order)) {
+        sorted.names.append(listed.names.at(i));
+        sorted.files.append(listed.files.at(i));
+    }
+    listed = std::move(sorted);
+}
+
+ListedFiles listFiles(const QString& folder, const QString& pattern, bool withFiles) {
     const WildcardPattern wanted(pattern);
     DirectoryReader reader(folder);
+    std::optional<FolderEntryFiles> entryFiles;
+    if (withFiles)
+        entryFiles.emplace(reader.folderFd());
     // The whole path the program will keep for a name is tested as an open of it would be: a
     // file the folder can list is still left out when that path is too long to open.
     const qsizetype pathBeforeName = QFile::encodeName(normalizePath(folder + u'/')).size();
-    QStringList names;
+    ListedFiles listed;
     PeriodicYield yield; // a folder may hold tens of thousands of files
     DirectoryReader::Entry entry;
     while (reader.next(entry)) {
@@ -40,12 +66,31 @@ QStringList listFilesInFolder(const QString& folder, const QString& pattern) {
         if (!ascii && QFile::encodeName(name) != entry.name)
             continue;
         // A regular file as the folder lists it opens as one; only links and entries of unknown
-        // type need a look at what they are.
-        if (entry.type == DT_REG || opensAsRegularFileAt(reader.folderFd(), entry.name))
-            names.append(name);
+        // type need a look at what they are, and that look also tells which file they reach.
+        if (entry.type == DT_REG) {
+            listed.names.append(name);
+            if (withFiles)
+                listed.files.append(entryFiles->regularFile(entry.name, entry.inode));
+            continue;
+        }
+        struct stat reached {};
+        if (!opensAsRegularFileAt(reader.folderFd(), entry.name, reached))
+            continue;
+        listed.names.append(name);
+        if (withFiles)
+            listed.files.append(fileOnDisk(reached));
     }
-    sortNamesIgnoringCase(names);
-    return names;
+    sortByName(listed);
+    return listed;
+}
+} // namespace
+
+QStringList listFilesInFolder(const QString& folder, const QString& pattern) {
+    return listFiles(folder, pattern, false).names;
+}
+
+ListedFiles listFilesOnDiskInFolder(const QString& folder, const QString& pattern) {
+    return listFiles(folder, pattern, true);
 }
 
 } // namespace sundrask

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "collection/walk/FileOnDisk.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace sundrask {
 
@@ -12,5 +17,15 @@ namespace sundrask {
 // users expect a folder in.
 // Empty when nothing matches; throws a FileSystemFailure when the folder cannot be listed.
 QStringList listFilesInFolder(const QString& folder, const QString& pattern);
+
+struct ListedFiles {
+    QStringList names;
+    QList<std::optional<FileOnDisk>> files; // at the names' positions
+};
+
+// The same names, each with the file on disk it reaches, links followed; a file that has gone
+// before it could be looked at reaches none. Costs no more than the names alone where the
+// folder's file system tells an entry's file by the listing (FolderEntryFiles.h).
+ListedFiles listFilesOnDiskInFolder(const QString& folder, const QString& pattern);
 
 } // namespace sundrask

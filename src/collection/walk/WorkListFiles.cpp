@@ -14,13 +14,17 @@ namespace {
 // out.
 constexpr int HiddenPlainFile = FileAttribute::Hidden | FileAttribute::Archive;
 
-// Collects paths and hands them on in batches; every few milliseconds it hands on what it has
-// and lets pending window events run.
+// Collects found files and hands them on in batches; every few milliseconds it hands on what it
+// has and lets pending window events run.
 class BatchingYield {
 public:
-    explicit BatchingYield(const PathBatchSink& deliver) : m_deliver(deliver) {}
+    explicit BatchingYield(const FoundFilesSink& deliver) : m_deliver(deliver) {}
 
-    void add(const QString& path) { m_batch.append(path); }
+    void add(const QString& path, const std::optional<FileOnDisk>& file, bool withFile) {
+        m_batch.paths.append(path);
+        if (withFile)
+            m_batch.files.append(file);
+    }
 
     void yieldWhenDue() {
         if (!m_yield.isDue())
@@ -30,33 +34,35 @@ public:
     }
 
     void flush() {
-        if (m_batch.isEmpty())
+        if (m_batch.paths.isEmpty())
             return;
-        const QStringList batch = std::exchange(m_batch, {});
+        const FoundFiles batch = std::exchange(m_batch, {});
         m_deliver(batch);
     }
 
 private:
-    const PathBatchSink& m_deliver;
-    QStringList m_batch;
+    const FoundFilesSink& m_deliver;
+    FoundFiles m_batch;
     PeriodicYield m_yield;
 };
 } // namespace
 
 void collectWorkListFiles(const QStringList& workList, const WorkListFileScan& scan,
                           ErrorTrap& trap, FolderSystem& folderSystem,
-                          const PathBatchSink& deliver) {
+                          const FoundFilesSink& deliver) {
     BatchingYield found(deliver);
     for (const QString& entry : workList) {
         const QString folder = entry.chopped(entry.isEmpty() ? 0 : 1); // without its "/"
         // A name holds no "/", so normalising the folder part once normalises every path.
         const QString pathBeforeName = normalizePath(folder + u'/');
         for (const QString& pattern : scan.patterns) {
-            QStringList names;
-            if (!trap.step(scan.listStep,
-                           [&] { names = folderSystem.filesInFolder(folder, pattern); }))
+            ListedFiles listed;
+            if (!trap.step(scan.listStep, [&] {
+                    listed = folderSystem.filesInFolder(folder, pattern, scan.withFiles);
+                }))
                 continue;
-            for (const QString& name : std::as_const(names)) {
+            for (qsizetype i = 0; i < listed.names.size(); ++i) {
+                const QString& name = listed.names.at(i);
                 found.yieldWhenDue();
                 if (name.startsWith(u'~'))
                     continue;
@@ -71,7 +77,7 @@ void collectWorkListFiles(const QStringList& workList, const WorkListFileScan& s
                 });
                 // A file whose attributes cannot be read is taken all the same.
                 if (!hiddenPlainFile)
-                    found.add(path);
+                    found.add(path, listed.files.value(i), scan.withFiles);
             }
             found.yieldWhenDue();
         }

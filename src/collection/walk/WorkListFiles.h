@@ -1,8 +1,12 @@
 #pragma once
 
+#include "collection/walk/FileOnDisk.h"
+
+#include <QList>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace sundrask {
 
@@ -14,12 +18,18 @@ class FolderSystem;
 struct WorkListFileScan {
     QStringList patterns{QStringLiteral("*.mp3")}; // each folder is listed once per pattern
     bool requireCanOpenFile = false;               // a found file must also pass canOpenFile
+    bool withFiles = false;                        // tell the file on disk each found path reaches
     int listStep = 134;                            // a folder of the work list cannot be listed
     int attributeStep = 142;                       // a found file's attributes cannot be read
 };
 
-// Receives found paths in order, a batch at a time.
-using PathBatchSink = std::function<void(const QStringList& paths)>;
+// Found files in order, a batch at a time: their paths and, when the scan asks for them, the
+// files on disk they reach, at the same positions.
+struct FoundFiles {
+    QStringList paths;
+    QList<std::optional<FileOnDisk>> files;
+};
+using FoundFilesSink = std::function<void(const FoundFiles& batch)>;
 
 // The files of the folders of a work list (entries ending with "/", as walkSubFolders
 // leaves them), in work-list order and, within each folder, pattern by pattern in
@@ -31,6 +41,6 @@ using PathBatchSink = std::function<void(const QStringList& paths)>;
 // large tree does not freeze the window.
 void collectWorkListFiles(const QStringList& workList, const WorkListFileScan& scan,
                           ErrorTrap& trap, FolderSystem& folderSystem,
-                          const PathBatchSink& deliver);
+                          const FoundFilesSink& deliver);
 
 } // namespace sundrask

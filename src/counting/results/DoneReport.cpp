@@ -44,4 +44,11 @@ QString lyingLengthTagsReport(const QStringList& songs, const QList<qsizetype>& 
                           paths, pathsShown);
 }
 
+QString repeatedListingsReport(qsizetype repeatedListings) {
+    if (repeatedListings <= 0)
+        return {};
+    return QStringLiteral("%1 songs are listed more than once; each was counted once.")
+        .arg(repeatedListings);
+}
+
 } // namespace sundrask

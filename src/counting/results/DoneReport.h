@@ -33,4 +33,8 @@ QString unmeasuredSongsReport(const QStringList& songs, const SongResults& resul
 QString lyingLengthTagsReport(const QStringList& songs, const QList<qsizetype>& liars,
                               qsizetype pathsShown = PathsShownInDone);
 
+// "K songs are listed more than once; each was counted once.", K being the listings beyond each
+// song's first; empty when there are none.
+QString repeatedListingsReport(qsizetype repeatedListings);
+
 } // namespace sundrask
