@@ -96,7 +96,7 @@ private slots:
                  QStringList{"/kept/first.mp3"} +
                      tree.paths({"top/b.mp3", "top/.kept.mp3", "top/A.MP3", "top/Other/f.mp3",
                                  "top/sub/c.mp3", "top/sub/deeper/e.mp3"}));
-        QCOMPARE(state.repeatedListings, 2);
+        QCOMPARE(state.repeatedListings.size(), 2);
         QCOMPARE(state.folders.texts(), QStringList{tree.path("top/Other/")});
         QCOMPARE(state.pointer(), WindowPointer::Default);
         QVERIFY(platform.messages.isEmpty());
@@ -266,7 +266,7 @@ private slots:
         if (appended != u"/") {
             QCOMPARE(state.resolved.texts(),
                      QStringList{"/kept/one.mp3"} + tree.paths({"top/sub/a.mp3"}));
-            QCOMPARE(state.repeatedListings, 1);
+            QCOMPARE(state.repeatedListings.size(), 1);
         }
     }
 
@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(state.folders.texts(), expected);
         // Each listed folder resolves its own tree again, and each song counts once.
         QCOMPARE(state.resolved.texts(), tree.paths({"top/b/x.mp3", "top/A/B/y.mp3"}));
-        QCOMPARE(state.repeatedListings, 3);
+        QCOMPARE(state.repeatedListings.size(), 3);
         QCOMPARE(state.pointer(), WindowPointer::Default);
         QVERIFY(platform.messages.isEmpty());
     }
@@ -399,7 +399,7 @@ private slots:
         QCOMPARE(state.folders.texts(), tree.paths({"top/", "top/", "top/sub/"}));
         QCOMPARE(platform.folderRequests.size(), 3);
         QCOMPARE(state.resolved.texts(), tree.paths({"top/sub/a.mp3"}));
-        QCOMPARE(state.repeatedListings, 2 + 3 - 1);
+        QCOMPARE(state.repeatedListings.size(), 2 + 3 - 1);
         QVERIFY(platform.messages.isEmpty());
     }
 

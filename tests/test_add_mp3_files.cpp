@@ -85,7 +85,7 @@ private slots:
         QStringList once = expected;
         once.removeDuplicates();
         QCOMPARE(state.resolved.texts(), once);
-        QCOMPARE(state.repeatedListings, expected.size() - once.size());
+        QCOMPARE(state.repeatedListings.size(), expected.size() - once.size());
         QVERIFY(platform.messages.isEmpty());
     }
 
@@ -101,7 +101,7 @@ private slots:
         addMp3Files(state, platform);
         QCOMPARE(state.files.texts(), chosen + QStringList{tree.path("songs/a.mp3")});
         QCOMPARE(state.resolved.texts(), chosen);
-        QCOMPARE(state.repeatedListings, 1);
+        QCOMPARE(state.repeatedListings.size(), 1);
     }
 
     // The result text is the folder, then a NUL and a name for each file: 30,000 characters

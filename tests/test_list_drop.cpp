@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(state.files.texts(), dropped);
         // The same file, spelt two ways, is one song.
         QCOMPARE(state.resolved.texts(), dropped.first(2));
-        QCOMPARE(state.repeatedListings, 1);
+        QCOMPARE(state.repeatedListings.size(), 1);
     }
 
     void severalFoldersAtOnceGiveEachFolderOnceInDropOrder() {
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(state.resolved.texts(),
                  QStringList{"/first.mp3"} +
                      tree.paths({"single.mp3", "gone.mp3", "Music/a.mp3", "Music/sub/b.mp3"}));
-        QCOMPARE(state.repeatedListings, 2); // the folder once more, through its link
+        QCOMPARE(state.repeatedListings.size(), 2); // the folder once more, through its link
         QCOMPARE(state.pointer(), WindowPointer::Default);
         QVERIFY(platform.messages.isEmpty());
     }

@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(window.state.resolved.texts(),
                  (QStringList{"/first.mp3"} +
                   tree.paths({"Loose/c.MP3", "Music/a.mp3", "Music/sub/b.mp3"})));
-        QCOMPARE(window.state.repeatedListings, 1);
+        QCOMPARE(window.state.repeatedListings.size(), 1);
     }
 
     void doubleClickOrDeleteRemovesTheSelectedFolder_data() {

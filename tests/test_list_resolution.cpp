@@ -26,6 +26,13 @@ void makeCollection(TempTree& tree) {
     QVERIFY(tree.file("top/sub/c.mp3"));
     QVERIFY(tree.file("loose/one.mp3"));
 }
+
+QStringList shown(const QList<RepeatedListing>& listings) {
+    QStringList lines;
+    for (const RepeatedListing& listing : listings)
+        lines.append(listing.path + QStringLiteral(" counted as ") + listing.countedAs);
+    return lines;
+}
 } // namespace
 
 class ListResolutionTest : public QObject {
@@ -83,7 +90,8 @@ private slots:
         rebuildResolvedList(state, platform);
         QCOMPARE(state.resolved.texts(),
                  (QStringList{"/gone/missing.mp3", "relative//x.MP3", "/tmp/~tilde.mp3", ""}));
-        QCOMPARE(state.repeatedListings, 1);
+        QCOMPARE(shown(state.repeatedListings),
+                 QStringList{"/gone/missing.mp3 counted as /gone/missing.mp3"});
         QVERIFY(platform.messages.isEmpty());
     }
 
@@ -118,7 +126,7 @@ private slots:
         rebuildResolvedList(state, platform);
         // The link is kept, and being listed first it stands for the song it points to.
         QCOMPARE(state.resolved.texts(), tree.paths({"top/.kept.mp3", "top/.link.mp3"}));
-        QCOMPARE(state.repeatedListings, 1);
+        QCOMPARE(state.repeatedListings.size(), 1);
     }
 
     // Every way two listings can reach one song: the song is taken once, where it is first
@@ -176,11 +184,33 @@ private slots:
         ScriptedPlatform platform;
         rebuildResolvedList(state, platform);
         QCOMPARE(state.resolved.texts(), tree.paths(resolved));
-        QCOMPARE(state.repeatedListings, repeated);
+        QCOMPARE(state.repeatedListings.size(), repeated);
         // The lists stay as the user made them.
         QCOMPARE(state.files.texts(), written(files));
         QCOMPARE(state.folders.texts(), written(folders));
         QVERIFY(platform.messages.isEmpty());
+    }
+
+    // Each repeated listing names the path it reached the song by and the first listing's path,
+    // the one counted, in listing order.
+    void repeatedListingsNameTheListingCounted() {
+        TempTree tree;
+        makeCollection(tree);
+        QVERIFY(tree.link("linked", tree.path("top")));
+        MainWindowState state;
+        state.files.append(tree.paths({"top/b.mp3"}));
+        state.folders.append(tree.paths({"top/", "linked"}));
+        ScriptedPlatform platform;
+        rebuildResolvedList(state, platform);
+        QCOMPARE(state.resolved.texts(), tree.paths({"top/b.mp3", "top/A.MP3", "top/sub/c.mp3"}));
+        const auto countedAs = [&](const char* path, const char* counted) {
+            return tree.path(path) + QStringLiteral(" counted as ") + tree.path(counted);
+        };
+        QCOMPARE(shown(state.repeatedListings),
+                 (QStringList{countedAs("top/b.mp3", "top/b.mp3"),
+                              countedAs("linked/A.MP3", "top/A.MP3"),
+                              countedAs("linked/b.mp3", "top/b.mp3"),
+                              countedAs("linked/sub/c.mp3", "top/sub/c.mp3")}));
     }
 
     // What earlier versions left in the folders list for dropped files counts where it stands.
@@ -192,7 +222,7 @@ private slots:
             {}, tree.paths({"top/b.mp3", "top/cover.jpg", "loose/", "gone.mp3", "top/sub/c.mp3"}),
             platform, realFolderSystem());
         QCOMPARE(resolved.songs, tree.paths({"top/b.mp3", "loose/one.mp3", "top/sub/c.mp3"}));
-        QCOMPARE(resolved.repeatedListings, 0);
+        QCOMPARE(resolved.repeatedListings.size(), 0);
         QVERIFY(platform.messages.isEmpty());
     }
 

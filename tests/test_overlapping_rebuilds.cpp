@@ -159,7 +159,7 @@ private slots:
             QVERIFY2(window.state.folders.texts() == folders, qPrintable(where));
             QVERIFY2(window.state.resolved.texts() == resolved,
                      qPrintable(where + u'\n' + window.state.resolved.texts().join(u'\n')));
-            QVERIFY2(window.state.repeatedListings == repeated, qPrintable(where));
+            QVERIFY2(window.state.repeatedListings.size() == repeated, qPrintable(where));
             QVERIFY2(window.state.pointer() == WindowPointer::Default, qPrintable(where));
         }
         // The cases really overlapped: only the last few passes may come after the rebuild (a

@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(state.files.texts(), QStringList{tree.path("loose/one.mp3")});
         QCOMPARE(state.folders.texts(), (QStringList{nulFolder, tree.path("loose/")}));
         QCOMPARE(state.resolved.texts(), QStringList{tree.path("loose/one.mp3")});
-        QCOMPARE(state.repeatedListings, 1);
+        QCOMPARE(state.repeatedListings.size(), 1);
 
         closeProgram(state, platform, settings, [] {});
         resumeWorkAfterEnd();

@@ -206,13 +206,16 @@ private slots:
                            report.time.clock + QStringLiteral("\n(") + report.time.words + u')';
         report.leftOut = {{"\xff.mp3", "has a name that is not valid UTF-8"},
                           {"notes.txt", "is neither an MP3 file nor a folder"}};
+        report.repeated = {{"/m/a.mp3", "/m/a.mp3"}, {"/link/new\nline.mp3", "/m/new\nline.mp3"}};
 
         QCOMPARE(totalJson(report, true),
                  QByteArray(
                      "{\"songs\":3,\"seconds\":63.250,\"clock\":\"0:01:03.250\","
                      "\"words\":\"0 Hours, 1 Minutes, 3.250 Seconds\","
                      "\"not_measured\":[\"/m/new\\nline.mp3\"],\"overruled\":[\"/m/liar.mp3\"],"
-                     "\"repeated\":[],\"left_out\":[{\"path\":{\"base64\":\"/y5tcDM=\"},"
+                     "\"repeated\":[{\"path\":\"/m/a.mp3\",\"counted_as\":\"/m/a.mp3\"},"
+                     "{\"path\":\"/link/new\\nline.mp3\",\"counted_as\":\"/m/new\\nline.mp3\"}],"
+                     "\"left_out\":[{\"path\":{\"base64\":\"/y5tcDM=\"},"
                      "\"reason\":\"has a name that is not valid UTF-8\"},"
                      "{\"path\":\"notes.txt\",\"reason\":\"is neither an MP3 file nor a folder\"}],"
                      "\"durations\":[{\"path\":\"/m/a.mp3\",\"seconds\":61.250},"
@@ -235,7 +238,11 @@ private slots:
                        "\n"
                        "1 of the 3 songs have a length tag or header that disagrees with their "
                        "audio; their audio was measured:\n"
-                       "/m/liar.mp3\n"));
+                       "/m/liar.mp3\n"
+                       "\n"
+                       "2 songs are listed more than once; each was counted once.\n"
+                       "/m/a.mp3\n"
+                       "$'/link/new\\nline.mp3' (counted as $'/m/new\\nline.mp3')\n"));
         QCOMPARE(leftOutLine(report.leftOut.first()),
                  QByteArray("sundrask: $'\\xff.mp3' has a name that is not valid UTF-8; left out"));
     }

@@ -68,13 +68,15 @@ diff <(expected_lines "$good_total" 5) "$work/out" || fail "the three lines diff
 left=$(find "$TEMP" -mindepth 2)
 [ -z "$left" ] || fail "working files were left in $TEMP: $left"
 
-# --- JSON, --songs, a damaged song, a left-out argument and one that is not UTF-8. ---------
+# --- JSON, --songs, a damaged song, a song reached twice, a left-out argument and one that is
+# not UTF-8. -----------------------------------------------------------------------------------
 echo "not an MP3 at all" > "$tree/Album/"$'bad\nsong.mp3'
 bad_name=$'\xff\xfename.mp3'
 echo "nothing" > "$work/$bad_name"
+ln -s "$tree/Album/Disc 1/one.mp3" "$work/one-link.mp3"
 set +e
 (cd "$work" && "$sundrask" --total --json --songs -- "$tree" "$bad_name" missing.mp3 \
-    >"$work/out" 2>"$work/err")
+    one-link.mp3 >"$work/out" 2>"$work/err")
 status=$?
 set -e
 [ $status -eq 1 ] || { cat "$work/err"; fail "a count with a damaged song ended with $status"; }
@@ -89,7 +91,10 @@ assert result["songs"] == 6, result["songs"]
 assert abs(result["seconds"] - total) < 0.0006, (result["seconds"], total)
 bad = tree + "/Album/bad\nsong.mp3"
 assert result["not_measured"] == [bad], result["not_measured"]
-assert result["overruled"] == [] and result["repeated"] == []
+assert result["overruled"] == [], result["overruled"]
+# The file argument is listed first, so the song counts under the link's path.
+assert result["repeated"] == [{"path": tree + "/Album/Disc 1/one.mp3",
+                               "counted_as": work + "/one-link.mp3"}], result["repeated"]
 left = result["left_out"]
 assert len(left) == 2, left
 assert base64.b64decode(left[0]["path"]["base64"]) == b"\xff\xfename.mp3", left[0]
@@ -102,13 +107,18 @@ EOF
 
 # The same in text: every report on standard error, unusual paths quoted as bash quotes them.
 set +e
-(cd "$work" && "$sundrask" --total --quiet -- "$tree" "$bad_name" >"$work/out" 2>"$work/err")
+(cd "$work" && "$sundrask" --total --quiet -- "$tree" "$bad_name" one-link.mp3 \
+    >"$work/out" 2>"$work/err")
 status=$?
 set -e
 [ $status -eq 1 ] || fail "text mode with a damaged song ended with $status"
 grep -qF "SoX could not measure 1 of the 6 songs:" "$work/err" || { cat "$work/err"; fail "no report"; }
 grep -qxF "\$'$tree/Album/bad\\nsong.mp3'" "$work/err" || { cat "$work/err"; fail "the damaged song's path"; }
 grep -qF "\$'\\xff\\xfename.mp3'" "$work/err" || { cat "$work/err"; fail "the non-UTF-8 argument"; }
+repeat_report=$(grep -A1 -xF "1 songs are listed more than once; each was counted once." "$work/err") ||
+    { cat "$work/err"; fail "no report of the song reached twice"; }
+[ "$(sed -n 2p <<<"$repeat_report")" = "$tree/Album/Disc 1/one.mp3 (counted as $work/one-link.mp3)" ] ||
+    fail "the song reached twice: $repeat_report"
 [ "$(sed -n 1p "$work/out")" = "Total music collection time for 6 songs is:" ] || fail "first line"
 
 # --- Exit status 2: usage, nothing found, no SoX. -------------------------------------------

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "base/PathListModel.h"
+#include "base/RepeatedListing.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -40,8 +42,8 @@ public:
     PathListModel files;    // the files list
     PathListModel folders;  // the folders list
     PathListModel resolved; // every song a count measures, each once; never shown
-    // How many listings in the two lists named a song the resolved list already holds.
-    qsizetype repeatedListings = 0;
+    // The listings in the two lists that named a song the resolved list already holds.
+    QList<RepeatedListing> repeatedListings;
     ProgressState progress;
 
     WindowPointer pointer() const { return m_pointer; }

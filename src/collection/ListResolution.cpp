@@ -11,11 +11,12 @@
 #include "collection/walk/WildcardPattern.h"
 #include "collection/walk/WorkListFiles.h"
 
-#include <QSet>
+#include <QHash>
 #include <QTimer>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace sundrask {
 
@@ -26,11 +27,12 @@ public:
     explicit SongsOnce(const SongsTaken& taken) : m_taken(taken) {}
 
     void add(const QString& path, const std::optional<FileOnDisk>& file) {
-        const bool first = file ? insertNew(m_files, *file) : insertNew(m_unreached, path);
-        if (first)
-            m_resolved.songs.append(path);
+        const std::optional<QString> countedAs =
+            file ? takenBefore(m_files, *file, path) : takenBefore(m_unreached, path, path);
+        if (countedAs)
+            m_resolved.repeatedListings.append({path, *countedAs});
         else
-            ++m_resolved.repeatedListings;
+            m_resolved.songs.append(path);
     }
 
     // Hands on the songs taken since the last time.
@@ -45,15 +47,22 @@ public:
     }
 
 private:
-    template <class Set, class Key> static bool insertNew(Set& set, const Key& key) {
-        const qsizetype before = set.size();
-        set.insert(key);
-        return set.size() != before;
+    // The path `key` was taken as before, or none when it is new (and now taken as `path`).
+    template <class Key>
+    static std::optional<QString> takenBefore(QHash<Key, QString>& taken, const Key& key,
+                                              const QString& path) {
+        const qsizetype before = taken.size();
+        QString& countedAs = taken[key];
+        if (taken.size() != before) {
+            countedAs = path;
+            return std::nullopt;
+        }
+        return countedAs;
     }
 
     const SongsTaken& m_taken;
-    QSet<FileOnDisk> m_files;
-    QSet<QString> m_unreached;
+    QHash<FileOnDisk, QString> m_files;  // each file on disk, and the path it is counted as
+    QHash<QString, QString> m_unreached; // files-list texts that reach no file
     ResolvedSongs m_resolved;
     qsizetype m_handedOn = 0;
 };
@@ -144,7 +153,7 @@ void rebuildResolvedList(MainWindowState& state, Platform& platform, FolderSyste
         trap.step(100, [&] { state.setPointer(WindowPointer::Hourglass); });
         trap.step(102, [&] {
             state.resolved.clear();
-            state.repeatedListings = 0;
+            state.repeatedListings.clear();
         });
         // The songs go into the list as they are found, so it fills while the walk runs; an
         // overtaken rebuild stops at a yield, after the newer one has emptied the list.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/RepeatedListing.h"
+
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -10,11 +13,11 @@ class FolderSystem;
 class MainWindowState;
 class Platform;
 
-// The songs the two lists the user builds make up: each song once, at its first listing, and how
-// many listings named a song already taken.
+// The songs the two lists the user builds make up: each song once, at its first listing, and the
+// listings that named a song already taken.
 struct ResolvedSongs {
     QStringList songs;
-    qsizetype repeatedListings = 0;
+    QList<RepeatedListing> repeatedListings;
 };
 
 // Resolves the files list and the folders list: every files-list entry as it is written, then
@@ -33,7 +36,7 @@ using SongsTaken = std::function<void(const QStringList& songs)>;
 ResolvedSongs resolveLists(const QStringList& files, const QStringList& folders, Platform& platform,
                            FolderSystem& folderSystem, const SongsTaken& taken = {});
 
-// Rebuilds the resolved list (and its count of repeated listings) from the two lists as they
+// Rebuilds the resolved list (and its repeated listings) from the two lists as they
 // stand. The window shows the busy pointer while it runs. A newer rebuild overtakes it.
 void rebuildResolvedList(MainWindowState& state, Platform& platform);
 void rebuildResolvedList(MainWindowState& state, Platform& platform, FolderSystem& folderSystem);

@@ -35,7 +35,7 @@ void CountCommand::start() {
     // must be the total of the songs it names.
     const QStringList songs = m_state.resolved.texts();
     const qsizetype songCount = songs.size();
-    const qsizetype repeatedListings = m_state.repeatedListings;
+    const qsizetype repeatedListings = m_state.repeatedListings.size();
 
     if (songCount > 0) {
         trap.step(106, [] { QCoreApplication::processEvents(); });

@@ -63,8 +63,16 @@ QByteArray totalReports(const TotalReport& report) {
     for (const QString& song : findings.songs)
         shown.append(shownPath(song));
     QStringList paragraphs;
-    for (const QString& paragraph : {unmeasuredSongsReport(shown, findings.results, AllPaths),
-                                     lyingLengthTagsReport(shown, findings.overruled, AllPaths)})
+    QStringList repeated;
+    for (const RepeatedListing& listing : report.repeated)
+        repeated.append(listing.path == listing.countedAs
+                            ? shownPath(listing.path)
+                            : shownPath(listing.path) + QStringLiteral(" (counted as ") +
+                                  shownPath(listing.countedAs) + u')');
+    for (const QString& paragraph :
+         {unmeasuredSongsReport(shown, findings.results, AllPaths),
+          lyingLengthTagsReport(shown, findings.overruled, AllPaths),
+          pathListReport(repeatedListingsReport(repeated.size()), repeated, AllPaths)})
         if (!paragraph.isEmpty())
             paragraphs.append(paragraph);
     return paragraphs.isEmpty() ? QByteArray() : paragraphs.join(u"\n\n").toUtf8() + '\n';
@@ -82,7 +90,15 @@ QByteArray totalJson(const TotalReport& report, bool songs) {
     appendPathArray(out, findings.songs, findings.results.unmeasured());
     out += ",\"overruled\":";
     appendPathArray(out, findings.songs, findings.overruled);
-    out += ",\"repeated\":[]";
+    out += ",\"repeated\":[";
+    for (qsizetype i = 0; i < report.repeated.size(); ++i) {
+        out += i > 0 ? ",{\"path\":" : "{\"path\":";
+        appendJsonPath(out, report.repeated.at(i).path.toUtf8());
+        out += ",\"counted_as\":";
+        appendJsonPath(out, report.repeated.at(i).countedAs.toUtf8());
+        out += '}';
+    }
+    out += ']';
     out += ",\"left_out\":[";
     for (qsizetype i = 0; i < report.leftOut.size(); ++i) {
         out += i > 0 ? ",{\"path\":" : "{\"path\":";

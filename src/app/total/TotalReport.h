@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/RepeatedListing.h"
 #include "counting/CountFindings.h"
 #include "counting/results/CountTime.h"
 
@@ -25,6 +26,7 @@ struct TotalReport {
     QString totalText;  // the three lines of the total box, as "Copy Time To Clipboard" gives them
     TotalTimeText time; // the total's clock and words
     QList<LeftOutPath> leftOut;
+    QList<RepeatedListing> repeated; // the listings that reached a song counted already
 };
 
 // A song's or the total's seconds as whole milliseconds, rounded as the clock text rounds them;

@@ -95,7 +95,8 @@ int TotalRun::run(const QList<QByteArray>& paths) {
     }
 
     TotalReport report{findings, m_state.totalText(),
-                       countTimeText(findings.totalSeconds, m_platform), m_leftOut};
+                       countTimeText(findings.totalSeconds, m_platform), m_leftOut,
+                       m_state.repeatedListings};
     if (m_options.json) {
         TerminalOutput::print(totalJson(report, m_options.songs));
     } else {
