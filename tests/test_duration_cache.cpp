@@ -451,6 +451,7 @@ private slots:
     // Another copy holding the database beyond the wait: the cache gives up for this count,
     // quickly, and leaves the database as it is.
     void lockedDatabaseIsLeftAloneForThisCount() {
+        const TidyingPause notYet; // the tidying's own connection would take the lock first
         QVERIFY(m_tree->file("song.mp3", "s"));
         QVERIFY(m_tree->file("second.mp3", "t"));
         const QString song = m_tree->path("song.mp3");

@@ -394,6 +394,22 @@ DatabaseOutcome beginWrite(DurationConnection& connection) {
     // The file may have been replaced since the count opened it.
     return connection.checkLayout();
 }
+
+// Ends a tidying step: commits it unless it was interrupted, then writes back into the database
+// file what the log holds (the step's pages, and any a count's commit left there), on the
+// tidying's time rather than at the next close on the window's.
+DatabaseOutcome commitTidyingStep(DurationConnection& connection,
+                                  const TidyingInterruption* interruption) {
+    // A statement too short for the progress handler to ask may have been all there was.
+    const auto interrupted = [interruption] { return interruption && interruption->requested(); };
+    if (interrupted())
+        return DatabaseOutcome::Busy;
+    if (int code = connection.exec("COMMIT"); code != SQLITE_OK)
+        return outcomeOf(code);
+    if (!interrupted())
+        connection.checkpoint();
+    return DatabaseOutcome::Done;
+}
 } // namespace
 
 qint64 durationDayToday() {
@@ -554,9 +570,9 @@ DatabaseOutcome tidyDurationRows(const QString& databasePath, qint64 today, int 
         }
     }
     if (!resumeAfter && sweptDay > today - DurationTidyEveryDays) {
-        const DatabaseOutcome outcome = outcomeOf(connection.exec("COMMIT"));
-        finished = outcome == DatabaseOutcome::Done;
-        return outcome;
+        const DatabaseOutcome committed = commitTidyingStep(connection, interruption);
+        finished = committed == DatabaseOutcome::Done;
+        return committed;
     }
 
     // A row's day of use may lag its last use by up to DurationUseRefreshDays.
@@ -603,17 +619,9 @@ DatabaseOutcome tidyDurationRows(const QString& databasePath, qint64 today, int 
         store.bindBlob(2, last);
     if (int code = store.run(); code != SQLITE_OK)
         return outcomeOf(code);
-    // A statement too short for the progress handler to ask may have been all there was.
-    const auto interrupted = [interruption] { return interruption && interruption->requested(); };
-    if (interrupted())
-        return DatabaseOutcome::Busy;
-    if (int code = connection.exec("COMMIT"); code != SQLITE_OK)
-        return outcomeOf(code);
-    finished = walkEnds;
-    // The step's pages are written back here, on the tidying's time, while the log is small.
-    if (!interrupted())
-        connection.checkpoint();
-    return DatabaseOutcome::Done;
+    const DatabaseOutcome committed = commitTidyingStep(connection, interruption);
+    finished = committed == DatabaseOutcome::Done && walkEnds;
+    return committed;
 }
 
 bool replaceDatabase(const QString& databasePath, const DatabaseFileKey& key, qint64 today) {
