@@ -174,9 +174,8 @@ DatabaseContents contentsOf(const QString& database) {
             sqlite3_stmt* statement = nullptr;
             sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
             while (sqlite3_step(statement) == SQLITE_ROW) {
-                const QByteArray text(
-                    static_cast<const char*>(sqlite3_column_blob(statement, 0)),
-                    sqlite3_column_bytes(statement, 0));
+                const QByteArray text(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                                      sqlite3_column_bytes(statement, 0));
                 if (sql[0] == 'S')
                     contents.paths << QFile::decodeName(text);
                 else
