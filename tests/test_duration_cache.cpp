@@ -942,6 +942,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(contentsOf(m_database).paths, kept, 60000);
         lookUpKept();
         QCOMPARE(contentsOf(m_database).integrity, QStringLiteral("ok"));
+        // Each step wrote its pages back: the log never grew with the walk (a hundred steps of
+        // some fifty pages each).
+        QVERIFY(QFileInfo(m_database + QStringLiteral("-wal")).size() < 1024 * 1024);
     }
 
     void cleanup() {

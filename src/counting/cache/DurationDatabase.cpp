@@ -270,12 +270,13 @@ public:
 
     // Readies an open connection for a tidying step: it never waits for a lock, its work stops
     // when `interruption` (if any) asks, from now until it closes, and the write-ahead log goes
-    // back into the database file only where the step asks (checkpoint()), never on its own
-    // after the commit or at the close, where it could not be interrupted.
+    // back into the database file where the step asks (checkpoint()), not after the commit on
+    // its own. (Closing as the last connection still writes back what is left, which after a
+    // checkpoint is nothing. Keeping the log at the close would not do: the next connection
+    // would find it unwritten and write all of it again.)
     void useForTidying(TidyingInterruption* interruption) {
         sqlite3_busy_timeout(m_db, 0);
         sqlite3_wal_autocheckpoint(m_db, 0);
-        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         if (interruption) {
             m_interruption = interruption;
             interruption->attach(m_db);
