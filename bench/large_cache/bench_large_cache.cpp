@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 using namespace sundrask;
 
@@ -209,45 +210,69 @@ bool walkEnded(const QString& database, qint64 day) {
     return swept == day;
 }
 
-// The same walk on the tidying's thread, as the program runs it, while this thread turns an
-// event loop every millisecond; every few seconds the walk is stopped as closing does, and
-// started again.
-void timeTidyingThread(const QString& database, qint64 farFuture) {
-    QElapsedTimer total;
-    total.start();
+// The longest pause between two turns of an event loop, and how many pauses were longer than
+// a frame (16 ms).
+struct Pauses {
+    double longestMs = 0;
+    int overAFrame = 0;
+};
+
+// Turns an event loop every millisecond, as the window's would, until `done` says so; it is
+// asked every few seconds, between two turns, so its own time is not counted as a pause.
+Pauses turnEventLoop(const std::function<bool()>& done) {
+    Pauses pauses;
     QElapsedTimer sinceTurn;
-    sinceTurn.start();
-    double longestPause = 0;
-    double longestStop = 0;
-    int stops = 0;
-    QElapsedTimer sinceStop;
-    sinceStop.start();
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
     QEventLoop loop;
     QTimer turn;
     turn.setTimerType(Qt::PreciseTimer);
     QObject::connect(&turn, &QTimer::timeout, [&] {
-        longestPause = std::max(longestPause, sinceTurn.nsecsElapsed() / 1e6);
-        if (sinceStop.elapsed() > 3000) {
-            QElapsedTimer stopping;
-            stopping.start();
-            if (!stopDurationCacheTidying(std::chrono::seconds(30)))
-                fail(QStringLiteral("the tidying did not stop"));
-            longestStop = std::max(longestStop, stopping.nsecsElapsed() / 1e6);
-            ++stops;
-            if (walkEnded(database, farFuture))
+        const double pauseMs = sinceTurn.nsecsElapsed() / 1e6;
+        pauses.longestMs = std::max(pauses.longestMs, pauseMs);
+        pauses.overAFrame += pauseMs > 16 ? 1 : 0;
+        if (sinceAsked.elapsed() > 3000) {
+            if (done())
                 loop.quit();
-            tidyDurationCacheWhenIdle(database, farFuture);
-            sinceStop.restart();
+            sinceAsked.restart();
         }
         sinceTurn.restart();
     });
-    tidyDurationCacheWhenIdle(database, farFuture);
+    sinceTurn.start();
     turn.start(1);
     loop.exec();
-    std::printf("  tidying on its thread: %.1f s in all, longest pause of the event loop %.1f ms "
-                "(turning every 1 ms), longest stop %.1f ms (%d stops), %.0f rows left\n",
-                total.nsecsElapsed() / 1e9, longestPause, longestStop, stops,
-                double(DurationCache::openFile(database).rememberedCount()));
+    return pauses;
+}
+
+// The same walk on the tidying's thread, as the program runs it, while this thread turns an
+// event loop; every few seconds the walk is stopped as closing does, and started again. First
+// the event loop alone, for a measure of what the machine's load makes of it.
+void timeTidyingThread(const QString& database, qint64 farFuture) {
+    QElapsedTimer clock;
+    clock.start();
+    const Pauses alone = turnEventLoop([&] { return clock.elapsed() > 10000; });
+    std::printf("  event loop alone, %.0f s: longest pause %.1f ms, %d over 16 ms\n",
+                clock.nsecsElapsed() / 1e9, alone.longestMs, alone.overAFrame);
+    clock.restart();
+    double longestStop = 0;
+    int stops = 0;
+    tidyDurationCacheWhenIdle(database, farFuture);
+    const Pauses walking = turnEventLoop([&] {
+        QElapsedTimer stopping;
+        stopping.start();
+        if (!stopDurationCacheTidying(std::chrono::seconds(30)))
+            fail(QStringLiteral("the tidying did not stop"));
+        longestStop = std::max(longestStop, stopping.nsecsElapsed() / 1e6);
+        ++stops;
+        if (walkEnded(database, farFuture))
+            return true;
+        tidyDurationCacheWhenIdle(database, farFuture);
+        return false;
+    });
+    std::printf("  tidying on its thread: %.1f s in all; event loop's longest pause %.1f ms, %d "
+                "over 16 ms; longest stop %.1f ms (%d stops); %.0f rows left\n",
+                clock.nsecsElapsed() / 1e9, walking.longestMs, walking.overAFrame, longestStop,
+                stops, double(DurationCache::openFile(database).rememberedCount()));
 }
 
 void copyDatabase(const QString& from, const QString& to) {
