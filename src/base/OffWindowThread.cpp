@@ -1,0 +1,61 @@
+#include "base/OffWindowThread.h"
+
+#include "base/StoppableWork.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace sundrask {
+
+namespace {
+// Tickets handed out in call order; a work runs when its ticket is served.
+std::mutex queue;
+std::condition_variable served;
+quint64 nextTicket = 0;
+quint64 nowServing = 0;
+} // namespace
+
+void runOffWindowThread(const std::function<void()>& work) {
+    quint64 ticket = 0;
+    {
+        const std::lock_guard lock(queue);
+        ticket = nextTicket++;
+    }
+    QObject wakeUp; // a posted call to it ends this thread's wait for events
+    std::atomic<bool> finished = false;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        std::unique_lock lock(queue);
+        served.wait(lock, [&] { return nowServing == ticket; });
+        lock.unlock();
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        ++nowServing;
+        lock.unlock();
+        served.notify_all();
+        finished = true;
+        QMetaObject::invokeMethod(
+            &wakeUp, [] {}, Qt::QueuedConnection);
+    });
+    {
+        OutsideAnyWork handlers;
+        while (!finished)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    letEventsRun(); // stops here when the work must stop
+}
+
+} // namespace sundrask
