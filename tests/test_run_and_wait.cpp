@@ -85,7 +85,12 @@ private slots:
     void valueFollowsTheItemsDone() {
         ProgressState bar;
         QList<int> values;
-        connect(&bar, &ProgressState::valueChanged, &bar, [&](int value) { values << value; });
+        QList<qsizetype> itemsDone; // as a display of the figures sees them with each value
+        connect(&bar, &ProgressState::valueChanged, &bar, [&](int value) {
+            values << value;
+            QVERIFY(bar.items() && bar.items()->total == 8);
+            itemsDone << bar.items()->done;
+        });
         qsizetype done = 0;
         WaitDisplay display{
             &bar, QStringLiteral("Processing: counting time for 8 songs..."), std::nullopt, 8, {}};
@@ -95,7 +100,9 @@ private slots:
         QCOMPARE(values.first(), 12); // 1 of 8
         QVERIFY(std::is_sorted(values.begin(), values.end()));
         QCOMPARE(values.last(), 100); // held there once past the count
+        QCOMPARE(itemsDone, (QList<qsizetype>{1, 2, 3, 4, 5, 6, 7, 8}));
         QCOMPARE(bar.text(), display.barText);
+        QVERIFY(!bar.items()); // the wait is over
     }
 
     void returnsTheExitCodeAndRestoresTheText_data() {

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace sundrask {
 
 // The window's pointer: its numbers are those the program has always used (0 and 11).
@@ -22,6 +24,15 @@ public:
     void setValue(int value);
     void setText(const QString& text);
 
+    // While a wait counts items (the songs SoX is measuring), how many of how many are done, for
+    // a display that shows the figures rather than the bar; none otherwise.
+    struct Items {
+        qsizetype done = 0;
+        qsizetype total = 0;
+    };
+    const std::optional<Items>& items() const { return m_items; }
+    void setItems(std::optional<Items> items) { m_items = items; }
+
 signals:
     void valueChanged(int value);
     void textChanged(const QString& text);
@@ -29,6 +40,7 @@ signals:
 private:
     int m_value = 0;
     QString m_text = QStringLiteral("Progress Bar");
+    std::optional<Items> m_items;
 };
 
 // The state of the main window that the commands read and change, kept apart from the widgets

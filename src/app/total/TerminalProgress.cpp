@@ -7,8 +7,6 @@ namespace sundrask {
 
 namespace {
 constexpr int RefreshMs = 100;
-// What the bar says while SoX runs, followed by the number of songs it measures.
-const QString RunText = QStringLiteral("Processing: counting time for ");
 
 QString clockOf(qint64 seconds) {
     return QStringLiteral("%1:%2:%3")
@@ -43,13 +41,14 @@ void TerminalProgress::countStarted() {
 }
 
 void TerminalProgress::show() {
-    const QString& barText = m_state.progress.text();
-    if (m_phase != Phase::Finding && barText.startsWith(RunText)) {
-        const QString runText = barText.section(u' ', 0, 4); // without "Please wait.."
-        if (m_phase != Phase::Measuring || runText != m_runText)
-            m_measuring.start(); // a new run: the pace of the last one says nothing of this one
+    const std::optional<ProgressState::Items>& items = m_state.progress.items();
+    if (m_phase != Phase::Finding && items) {
+        // A new run: the pace of the last one says nothing of this one.
+        if (m_phase != Phase::Measuring || items->total != m_runSongs || items->done < m_runDone)
+            m_measuring.start();
         m_phase = Phase::Measuring;
-        m_runText = runText;
+        m_runSongs = items->total;
+        m_runDone = items->done;
     } else if (m_phase == Phase::Measuring) {
         m_phase = Phase::Preparing;
     }
@@ -63,12 +62,9 @@ void TerminalProgress::show() {
                                  .arg(m_state.resolved.count())
                                  .arg(m_state.progress.value()));
         break;
-    case Phase::Measuring: {
-        const qsizetype toMeasure = m_runText.section(u' ', 4, 4).toLongLong();
-        const qsizetype measured = toMeasure * m_state.progress.value() / 100;
-        m_output.setProgress(measuringProgressText(measured, toMeasure, m_measuring.elapsed()));
+    case Phase::Measuring:
+        m_output.setProgress(measuringProgressText(m_runDone, m_runSongs, m_measuring.elapsed()));
         break;
-    }
     }
 }
 

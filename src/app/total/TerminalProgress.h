@@ -17,8 +17,7 @@ QString measuringProgressText(qsizetype measured, qsizetype toMeasure, qint64 el
 
 // The progress line of the total mode, rewritten ten times a second while the work lets events
 // run: the songs found while the folders are read, how far the count has come in preparing the
-// songs for SoX, then the songs measured and the time left, as the count's progress bar tells
-// them (its value is the share of the songs measured while SoX runs).
+// songs for SoX, then the songs measured and the time left, as the count's progress tells them.
 class TerminalProgress : public QObject {
     Q_OBJECT
 public:
@@ -36,7 +35,8 @@ private:
     QTimer m_timer;
     Phase m_phase = Phase::Finding;
     QElapsedTimer m_measuring; // since the current run of SoX began
-    QString m_runText;         // the bar's text when it began
+    qsizetype m_runSongs = 0;  // the songs it measures
+    qsizetype m_runDone = 0;   // and how many of them it has measured
 };
 
 } // namespace sundrask

@@ -67,13 +67,17 @@ int runAndWait(const QString& program, const QStringList& arguments, const WaitD
             if (shown.text)
                 display.bar->setText(*shown.text);
             if (display.itemsDone && display.itemCount && *display.itemCount > 0) {
-                const double share = static_cast<double>(display.itemsDone()) / *display.itemCount;
+                const qsizetype done = std::min<qsizetype>(display.itemsDone(), *display.itemCount);
+                display.bar->setItems(ProgressState::Items{done, *display.itemCount});
+                const double share = static_cast<double>(done) / *display.itemCount;
                 display.bar->setValue(static_cast<int>(std::clamp(share * 100.0, 0.0, 100.0)));
             } else if (shown.value) {
                 display.bar->setValue(*shown.value);
             }
         });
     }
+    if (display.bar && display.itemsDone && display.itemCount && *display.itemCount > 0)
+        display.bar->setItems(ProgressState::Items{0, *display.itemCount});
     poll.start();
     const bool finished = waitLettingEventsRun(process);
     poll.stop();
@@ -82,9 +86,11 @@ int runAndWait(const QString& program, const QStringList& arguments, const WaitD
         result =
             process.exitStatus() == QProcess::NormalExit ? process.exitCode() : RunEndedBySignal;
 
-    if (display.bar)
+    if (display.bar) {
+        display.bar->setItems(std::nullopt);
         display.bar->setText(display.barText.isEmpty() ? QStringLiteral("Progress Bar")
                                                        : display.barText);
+    }
     return result;
 }
 
