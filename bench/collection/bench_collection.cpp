@@ -92,7 +92,7 @@ void benchmark(int files, int folders) {
         return measureBestOfThree([] {},
                                   [&] {
                                       rebuildResolvedList(state, platform);
-                                      repeats = state.repeatedListings;
+                                      repeats = state.repeatedListings.size();
                                       return state.resolved.count();
                                   });
     };
