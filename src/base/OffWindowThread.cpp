@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace sundrask {
@@ -19,6 +20,22 @@ std::mutex queue;
 std::condition_variable served;
 quint64 nextTicket = 0;
 quint64 nowServing = 0;
+
+// Runs `work` in its ticket's turn; what it throws goes into `failure`.
+void runInTurn(quint64 ticket, const std::function<void()>& work, std::exception_ptr& failure) {
+    std::unique_lock lock(queue);
+    served.wait(lock, [&] { return nowServing == ticket; });
+    lock.unlock();
+    try {
+        work();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    lock.lock();
+    ++nowServing;
+    lock.unlock();
+    served.notify_all();
+}
 } // namespace
 
 void runOffWindowThread(const std::function<void()>& work) {
@@ -30,29 +47,27 @@ void runOffWindowThread(const std::function<void()>& work) {
     QObject wakeUp; // a posted call to it ends this thread's wait for events
     std::atomic<bool> finished = false;
     std::exception_ptr failure;
-    std::thread worker([&] {
-        std::unique_lock lock(queue);
-        served.wait(lock, [&] { return nowServing == ticket; });
-        lock.unlock();
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        lock.lock();
-        ++nowServing;
-        lock.unlock();
-        served.notify_all();
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            runInTurn(ticket, work, failure);
+            finished = true;
+            QMetaObject::invokeMethod(
+                &wakeUp, [] {}, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the work runs here, in its turn all the same (the works before
+        // it run on threads of their own, so they end without this one).
+        runInTurn(ticket, work, failure);
         finished = true;
-        QMetaObject::invokeMethod(
-            &wakeUp, [] {}, Qt::QueuedConnection);
-    });
+    }
     {
         OutsideAnyWork handlers;
         while (!finished)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    worker.join();
+    if (worker.joinable())
+        worker.join();
     if (failure)
         std::rethrow_exception(failure);
     letEventsRun(); // stops here when the work must stop

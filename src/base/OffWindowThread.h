@@ -10,7 +10,8 @@ namespace sundrask {
 // goes on.
 //
 // Whatever runs meanwhile may make calls of its own: the calls' works run one at a time, in the
-// order the calls were made, so that of two writes of one value the later one stays.
+// order the calls were made, so that of two writes of one value the later one stays. A work
+// must therefore never wait for the window's thread.
 //
 // Like letEventsRun(), it throws WorkStopped once the work has finished when the work running
 // here must stop.
