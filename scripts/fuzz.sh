@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang into build-fuzz/ and runs them, one after
-# another.
+# another. SUNDRASK_BUILD_OPTIONS may hold more CMake options, as for scripts/build.sh.
 #
 #   scripts/fuzz.sh [seconds] [target...]   fuzzes each target (all by default) for the given
 #                                           time (60 s by default), starting from its corpus
@@ -36,7 +36,7 @@ build=build-fuzz
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSUNDRASK_FUZZ=ON -DSUNDRASK_TESTS=OFF "${launcher[@]}" >/dev/null
+    -DSUNDRASK_FUZZ=ON -DSUNDRASK_TESTS=OFF "${launcher[@]}" ${SUNDRASK_BUILD_OPTIONS:-} >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 # Undefined behaviour already stops the run (-fno-sanitize-recover); leaks are findings too.
