@@ -16,15 +16,19 @@ namespace sundrask {
 
 namespace {
 // Tickets handed out in call order; a work runs when its ticket is served.
-std::mutex queue;
-std::condition_variable served;
-quint64 nextTicket = 0;
-quint64 nowServing = 0;
+struct OffThreadTurns {
+    std::mutex mutex;
+    std::condition_variable served;
+    quint64 nextTicket = 0;
+    quint64 nowServing = 0;
+};
+OffThreadTurns offThreadTurns;
 
 // Runs `work` in its ticket's turn; what it throws goes into `failure`.
 void runInTurn(quint64 ticket, const std::function<void()>& work, std::exception_ptr& failure) {
-    std::unique_lock lock(queue);
-    served.wait(lock, [&] { return nowServing == ticket; });
+    OffThreadTurns& turns = offThreadTurns;
+    std::unique_lock lock(turns.mutex);
+    turns.served.wait(lock, [&] { return turns.nowServing == ticket; });
     lock.unlock();
     try {
         work();
@@ -32,17 +36,17 @@ void runInTurn(quint64 ticket, const std::function<void()>& work, std::exception
         failure = std::current_exception();
     }
     lock.lock();
-    ++nowServing;
+    ++turns.nowServing;
     lock.unlock();
-    served.notify_all();
+    turns.served.notify_all();
 }
 } // namespace
 
 void runOffWindowThread(const std::function<void()>& work) {
     quint64 ticket = 0;
     {
-        const std::lock_guard lock(queue);
-        ticket = nextTicket++;
+        const std::lock_guard lock(offThreadTurns.mutex);
+        ticket = offThreadTurns.nextTicket++;
     }
     QObject wakeUp; // a posted call to it ends this thread's wait for events
     std::atomic<bool> finished = false;
