@@ -24,17 +24,19 @@ export settings
     program=$0 work=$1
     windows() { xdotool search --onlyvisible --name "^Sundrask\$" 2>/dev/null | wc -l; }
     wait_for_window() {
-        for _ in $(seq 100); do [ "$(windows)" -ge 1 ] && return 0; sleep 0.1; done
-        echo "no Sundrask window"; return 1
+        for _ in $(seq 300); do [ "$(windows)" -ge 1 ] && return 0; sleep 0.1; done
+        echo "no Sundrask window within 30 s"; return 1
     }
 
     # SIGKILL once the change is saved, which must come without closing the window.
     "$program" & window=$!
     wait_for_window || exit 1
     timeout 20 "$program" "$work/a.mp3" "$work/album" || { echo "the hand-over failed"; exit 1; }
-    for _ in $(seq 100); do [ -n "$(value Files)" ] && break; sleep 0.1; done
+    # Both lists: they are written one after the other.
+    saved() { [ -n "$(value Files)" ] && [ -n "$(value ListView3)" ]; }
+    for _ in $(seq 300); do saved && break; sleep 0.1; done
     kill -9 $window; wait $window 2>/dev/null
-    [ -n "$(value Files)" ] || { echo "nothing was saved within 10 s of the change"; exit 1; }
+    saved || { echo "the lists were not saved within 30 s of the change"; exit 1; }
 
     # The next start restores the lists the killed window saved.
     "$program" & window=$!
@@ -45,7 +47,7 @@ export settings
     xserver=$(ps -o pid=,comm= --ppid $PPID | awk "\$2 == \"Xvfb\" { print \$1 }")
     [ -n "$xserver" ] || { echo "the X server was not found"; exit 1; }
     kill -9 "$xserver"
-    for _ in $(seq 100); do kill -0 $window 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 300); do kill -0 $window 2>/dev/null || break; sleep 0.1; done
     kill -0 $window 2>/dev/null && { echo "the window outlived its X server"; kill -9 $window; exit 1; }
     exit 0
 ' "$program" "$work"

@@ -5,9 +5,11 @@
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
 #include "base/SettingsStore.h"
+#include "base/StoppableWork.h"
 #include "collection/AddAllMp3FilesInFolderCommand.h"
 #include "collection/AddFolderCommand.h"
 #include "collection/AddSubfoldersCommand.h"
+#include "collection/ClearLists.h"
 #include "support/ScriptedFolderSystem.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"
@@ -15,11 +17,16 @@
 #include "ui/MainWindow.h"
 
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 using namespace sundrask;
 
@@ -60,11 +67,52 @@ public:
         throw Failure(QStringLiteral("Permission denied"));
     }
 };
+// A store whose first write of "LastFolder" is slow, as with a settings file that holds long
+// lists, and has `meanwhile` run in the window's thread while it is under way, as a command the
+// user starts in the meantime.
+class SlowFolderWrite : public SettingsStore {
+public:
+    std::function<void()> meanwhile;
+    std::atomic<bool> meanwhileRan = false;
+
+    void write(const QString& key, const QString& value) override {
+        if (key == QLatin1String(SettingsKey::LastFolder) && !m_slowWriteDone.exchange(true)) {
+            QSemaphore started;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [&] {
+                    started.release();
+                    meanwhile();
+                    meanwhileRan = true;
+                },
+                Qt::QueuedConnection);
+            // Once `meanwhile` has started, this write ends well after a quick write of its would.
+            started.tryAcquire(1, 10000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        SettingsStore::write(key, value);
+    }
+
+private:
+    std::atomic<bool> m_slowWriteDone = false;
+};
+
+enum class Meanwhile { ClearFilesList, ClearFoldersList, AddAllOfAnotherFolder, ProgramEnds };
 } // namespace
+Q_DECLARE_METATYPE(Meanwhile)
 
 class AddFolderCommandsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        QVERIFY(m_tree.isValid());
+        makeCollection(m_tree);
+        QVERIFY(m_tree.file("more/x.mp3"));
+        QVERIFY(m_tree.file("more/y.mp3"));
+    }
+
+    void cleanup() { resumeWorkAfterEnd(); }
+
     void init() {
         m_config.clear();
         // A folders list holding the root must not walk the whole machine.
@@ -208,6 +256,79 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes.first().text.contains(QLatin1String(ErrorLocation::AddAllFilesInFolder) +
                                             QStringLiteral("at line 108\n")));
+    }
+
+    // The window's events run while the chosen folder is remembered; a command run meanwhile
+    // leaves the lists and the resolved list as the two commands one after the other would, and
+    // the folder chosen last is the one remembered.
+    void aCommandRunWhileTheFolderIsRememberedLeavesTheListsRight_data() {
+        QTest::addColumn<Meanwhile>("meanwhile");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QStringList>("resolved");
+        QTest::addColumn<int>("repeated");
+        QTest::addColumn<QString>("lastFolder");
+
+        const QStringList kept{"/kept/first.mp3"};
+        const QStringList more = m_tree.paths({"more/x.mp3", "more/y.mp3"});
+        const QStringList songs = m_tree.paths(CollectionSongs);
+        const QStringList other{m_tree.path("top/Other/")};
+        const QString top = m_tree.path("top");
+        // Other/f.mp3 is listed again through the folders list.
+        QTest::newRow("files Clear List")
+            << Meanwhile::ClearFilesList << songs << other << songs << 1 << top;
+        QTest::newRow("folders Clear List") << Meanwhile::ClearFoldersList << kept + songs
+                                            << QStringList{} << kept + songs << 0 << top;
+        QTest::newRow("Add All MP3 File(s) In Folder")
+            << Meanwhile::AddAllOfAnotherFolder << kept + more + songs << other
+            << kept + more + songs << 1 << m_tree.path("more");
+        // Closing the window ends the command: the folder is remembered, nothing is scanned.
+        QTest::newRow("the program ends")
+            << Meanwhile::ProgramEnds << kept << other << QStringList{"/stale.mp3"} << 0 << top;
+    }
+
+    void aCommandRunWhileTheFolderIsRememberedLeavesTheListsRight() {
+        QFETCH(Meanwhile, meanwhile);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, folders);
+        QFETCH(QStringList, resolved);
+        QFETCH(int, repeated);
+        QFETCH(QString, lastFolder);
+
+        MainWindowState state;
+        state.files.append(QStringList{"/kept/first.mp3"});
+        state.folders.append(m_tree.path("top/Other/"));
+        state.resolved.append(QStringLiteral("/stale.mp3"));
+        ScriptedPlatform platform;
+        platform.folderAnswers.enqueue(m_tree.path("top"));
+        SlowFolderWrite settings;
+        settings.meanwhile = [&] {
+            switch (meanwhile) {
+            case Meanwhile::ClearFilesList:
+                clearFilesList(state, platform);
+                break;
+            case Meanwhile::ClearFoldersList:
+                clearFoldersList(state, platform);
+                break;
+            case Meanwhile::AddAllOfAnotherFolder:
+                platform.folderAnswers.enqueue(m_tree.path("more"));
+                addAllMp3FilesInFolder(state, platform, settings);
+                break;
+            case Meanwhile::ProgramEnds:
+                endAllWork();
+                break;
+            }
+        };
+        addAllMp3FilesInFolder(state, platform, settings);
+
+        QVERIFY(settings.meanwhileRan);
+        QCOMPARE(state.files.texts(), files);
+        QCOMPARE(state.folders.texts(), folders);
+        QCOMPARE(state.resolved.texts(), resolved);
+        QCOMPARE(state.repeatedListings.size(), repeated);
+        QCOMPARE(state.pointer(), WindowPointer::Default);
+        QCOMPARE(SettingsStore().read(QStringLiteral("LastFolder")), lastFolder);
+        QVERIFY(platform.messages.isEmpty());
     }
 
     void addAllCancelledChangesNothingAtAll() {
@@ -406,6 +527,7 @@ private slots:
 private:
     TemporaryConfigHome m_config;
     ScriptedFolderSystem m_noRootWalk;
+    TempTree m_tree;
 };
 
 QTEST_MAIN(AddFolderCommandsTest)

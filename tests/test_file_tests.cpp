@@ -50,6 +50,30 @@ private slots:
                               "song.mp3.part", "~tilde.mp3"}));
     }
 
+    // A folder of many names is sorted in pieces, each file staying with its name.
+    void aLargeFolderIsListedInNameOrderEachFileWithItsName() {
+        TempTree tree;
+        QStringList expected;
+        for (int i = 0; i < 700; ++i) {
+            // Numbered, so the order is plain; the case varies, so only a sort ignoring it
+            // gives that order.
+            const QString name = QStringLiteral("%1%2.mp3")
+                                     .arg(QChar(i % 3 == 0 ? u'T' : u't'))
+                                     .arg(i, 4, 10, QLatin1Char('0'));
+            expected.append(name);
+        }
+        // Made in a shuffled order, so that the order found is the sort's.
+        for (int i = 0; i < 700; ++i)
+            QVERIFY(tree.file("m/" + expected.at(i * 347 % 700)));
+
+        QCOMPARE(listFilesInFolder(tree.path("m"), "*.mp3"), expected);
+        const ListedFiles listed = listFilesOnDiskInFolder(tree.path("m"), "*.mp3");
+        QCOMPARE(listed.names, expected);
+        QCOMPARE(listed.files.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            QCOMPARE(listed.files.at(i), fileOnDisk(tree.path("m/" + expected.at(i))));
+    }
+
     // The file each listed name reaches, as the resolution tells songs apart: the same as a look
     // at the path gives, through links and hard links, in the names' sorted order.
     void listingTellsTheFileEachNameReaches() {

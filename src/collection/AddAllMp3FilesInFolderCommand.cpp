@@ -3,6 +3,7 @@
 #include "base/ErrorLocations.h"
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
+#include "base/OffWindowThread.h"
 #include "base/SettingsStore.h"
 #include "base/StoppableWork.h"
 #include "collection/ChooseRememberedFolder.h"
@@ -29,7 +30,9 @@ void addAllFilesInChosenFolder(MainWindowState& state, Platform& platform, Setti
         return;
 
     // Remembered before the scan, so a scan that finds nothing or fails keeps it too.
-    trap.step(108, [&] { settings.write(lastFolderKey, folder); });
+    // The settings file holds the whole lists too, so writing it can take long: the window's
+    // events run meanwhile.
+    trap.step(108, [&] { runOffWindowThread([&] { settings.write(lastFolderKey, folder); }); });
     trap.step(110, [&] { state.setPointer(WindowPointer::Hourglass); });
 
     QStringList workList;

@@ -8,7 +8,8 @@ class Platform;
 class SettingsStore;
 
 // "Add All MP3 File(s) In Folder": the folder picker opens at the folder remembered under
-// "LastFolder"; the chosen folder is remembered there at once, before the scan, and every
+// "LastFolder"; the chosen folder is remembered there at once, before the scan (the window's
+// events run while the settings file is written: it holds the lists too), and every
 // "*.mp3" file in it and in all folders below it is appended to the files list in walk order,
 // except names beginning with "~", files that do not open and files that are exactly hidden +
 // archive. The window is busy during the scan, which lets window events run and fills the list

@@ -16,7 +16,7 @@ class Platform;
 // fails with "permission denied" or "path not found" is removed from the work list without a
 // message; other failures leave it in place, or show the error box where no folder has been
 // listed yet. Lets pending window events run once per folder, per sub-folder name and per
-// appended folder.
+// appended folder, and every few milliseconds while listing a large folder.
 void walkSubFolders(QStringList& workList, bool recurse, Platform& platform);
 void walkSubFolders(QStringList& workList, bool recurse, Platform& platform,
                     FolderSystem& folderSystem);

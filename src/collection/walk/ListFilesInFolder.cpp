@@ -3,6 +3,7 @@
 #include "base/NativePath.h"
 #include "base/OpenAt.h"
 #include "base/PeriodicYield.h"
+#include "base/SortInPieces.h"
 #include "collection/NormalizePath.h"
 #include "collection/walk/DirectoryReader.h"
 #include "collection/walk/FolderEntryFiles.h"
@@ -12,29 +13,33 @@
 #include <QFile>
 
 #include <algorithm>
-#include <numeric>
 
 namespace sundrask {
 
 namespace {
-void sortByName(ListedFiles& listed) {
+void sortByName(ListedFiles& listed, PeriodicYield& yield) {
     if (listed.files.isEmpty()) {
-        sortNamesIgnoringCase(listed.names);
+        sortNamesIgnoringCase(listed.names, yield);
         return;
     }
-    QList<qsizetype> order(listed.names.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return goesBeforeIgnoringCase(listed.names.at(a), listed.names.at(b));
-    });
-    ListedFiles sorted;
-    sorted.names.reserve(order.size());
-    sorted.files.reserve(order.size());
-    for (const qsizetype i : std::as_const(order)) {
-        sorted.names.append(listed.names.at(i));
-        sorted.files.append(listed.files.at(i));
+    // Each file sorted together with its name: moved, never copied, which a folder of hundreds
+    // of thousands of names would feel.
+    struct Named {
+        QString name;
+        std::optional<FileOnDisk> file;
+    };
+    QList<Named> named;
+    named.reserve(listed.names.size());
+    for (qsizetype i = 0; i < listed.names.size(); ++i)
+        named.append({std::move(listed.names[i]), listed.files.at(i)});
+    sortInPieces(
+        named,
+        [](const Named& a, const Named& b) { return goesBeforeIgnoringCase(a.name, b.name); },
+        [&] { yield.yieldWhenDue(); });
+    for (qsizetype i = 0; i < named.size(); ++i) {
+        listed.names[i] = std::move(named[i].name);
+        listed.files[i] = named.at(i).file;
     }
-    listed = std::move(sorted);
 }
 
 ListedFiles listFiles(const QString& folder, const QString& pattern, bool withFiles) {
@@ -80,7 +85,7 @@ ListedFiles listFiles(const QString& folder, const QString& pattern, bool withFi
         if (withFiles)
             listed.files.append(fileOnDisk(reached));
     }
-    sortByName(listed);
+    sortByName(listed, yield);
     return listed;
 }
 } // namespace

@@ -14,7 +14,9 @@ namespace sundrask {
 // "*" and "?" wildcards, case ignored), hidden files included, folders left out, each one
 // passing canOpenFile: the whole path the name makes (the folder, one "/", the name) must be
 // shorter than PATH_MAX bytes, as an open of it needs. Sorted by name ignoring case, the order
-// users expect a folder in.
+// users expect a folder in. Lets window events run every few milliseconds (letEventsRun()), in
+// the reading and in the sorting, so a folder of hundreds of thousands of files does not hold the
+// window up.
 // Empty when nothing matches; throws a FileSystemFailure when the folder cannot be listed.
 QStringList listFilesInFolder(const QString& folder, const QString& pattern);
 

@@ -1,6 +1,7 @@
 #include "collection/walk/NameOrder.h"
 
-#include <algorithm>
+#include "base/PeriodicYield.h"
+#include "base/SortInPieces.h"
 
 namespace sundrask {
 
@@ -9,8 +10,8 @@ bool goesBeforeIgnoringCase(const QString& a, const QString& b) {
     return folded != 0 ? folded < 0 : a < b;
 }
 
-void sortNamesIgnoringCase(QStringList& names) {
-    std::sort(names.begin(), names.end(), goesBeforeIgnoringCase);
+void sortNamesIgnoringCase(QStringList& names, PeriodicYield& yield) {
+    sortInPieces(names, goesBeforeIgnoringCase, [&] { yield.yieldWhenDue(); });
 }
 
 } // namespace sundrask

@@ -1,5 +1,6 @@
 #include "collection/walk/SubFolders.h"
 
+#include "base/PeriodicYield.h"
 #include "collection/walk/DirectoryReader.h"
 #include "collection/walk/NameOrder.h"
 
@@ -49,8 +50,10 @@ QStringList listSubFolders(const QString& folder) {
     const QByteArray encodedFolder = QFile::encodeName(folder);
     std::optional<QList<Identity>> ancestors; // looked up only when a folder holds a link
     QStringList names;
+    PeriodicYield yield; // a folder may hold hundreds of thousands of entries
     DirectoryReader::Entry entry;
     while (reader.next(entry)) {
+        yield.yieldWhenDue();
         unsigned char type = entry.type;
         struct stat own {};
         if (type == DT_UNKNOWN) {
@@ -72,7 +75,7 @@ QStringList listSubFolders(const QString& folder) {
         }
         names.append(QFile::decodeName(entry.name));
     }
-    sortNamesIgnoringCase(names);
+    sortNamesIgnoringCase(names, yield);
     return names;
 }
 

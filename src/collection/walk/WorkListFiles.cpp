@@ -15,7 +15,9 @@ namespace {
 constexpr int HiddenPlainFile = FileAttribute::Hidden | FileAttribute::Archive;
 
 // Collects found files and hands them on in batches; every few milliseconds it hands on what it
-// has and lets pending window events run.
+// has and lets pending window events run. A batch is handed on as soon as it is large, too, so
+// that what the receiver does with it counts toward the time between two yields rather than
+// coming on top of it.
 class BatchingYield {
 public:
     explicit BatchingYield(const FoundFilesSink& deliver) : m_deliver(deliver) {}
@@ -27,10 +29,9 @@ public:
     }
 
     void yieldWhenDue() {
-        if (!m_yield.isDue())
-            return;
-        flush();
-        m_yield.yieldNow();
+        if (m_batch.paths.size() >= LargestBatch || m_yield.isDue())
+            flush();
+        m_yield.yieldWhenDue();
     }
 
     void flush() {
@@ -41,6 +42,7 @@ public:
     }
 
 private:
+    static constexpr qsizetype LargestBatch = 2048;
     const FoundFilesSink& m_deliver;
     FoundFiles m_batch;
     PeriodicYield m_yield;
