@@ -101,10 +101,10 @@ private:
 DatabaseOutcome writeDurationChanges(const QString& databasePath, const DurationChanges& changes,
                                      qint64 today);
 
-// Lets another thread cut short the tidying step running on its own: the step stops at its next
-// statement and rolls back what it has not committed, and a checkpoint of the write-ahead log
-// that follows its commit stops between two pages (the log keeps the rest for later). The step
-// then answers Busy.
+// Lets another thread cut short the tidying step running on its own: before its commit, the step
+// stops within its statement, rolls back and answers Busy; after it, the checkpoint of the
+// write-ahead log that follows stops between two pages (the log keeps the rest for later) and
+// the step answers Done.
 class TidyingInterruption {
 public:
     TidyingInterruption() = default;
