@@ -11,6 +11,7 @@
 #include "base/ErrorTrap.h"
 #include "base/MainWindowState.h"
 #include "base/PrivateFolder.h"
+#include "base/UserPrivateFolder.h"
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"
 #include "ui/SingleWindowHost.h"
@@ -376,6 +377,32 @@ private slots:
         QVERIFY2(channel.has_value(), qPrintable(problem));
         QCOMPARE(channel->folder(), expected);
         QCOMPARE(SessionChannel::inTemporaryFolder(place, &problem)->folder(), expected);
+    }
+
+    // Another user who takes every fixed name first keeps no start from its window: the channel
+    // moves to the user's own folder made with an unguessable name, and later starts find it.
+    void everyTemporaryFolderNameTakenStillGivesOneWindow() {
+        TempTree tree;
+        SessionChannelPlace place = placeIn(tree);
+        place.runtimeFolder.clear();
+        QVERIFY(tree.file(temporaryChannelFolder(tree).mid(tree.root().size() + 1)));
+        for (int k = 1; k < 32; ++k)
+            QVERIFY(tree.file(temporaryChannelFolder(tree, QStringLiteral("-%1").arg(k))
+                                  .mid(tree.root().size() + 1)));
+        SingleWindowStart first = claimSingleWindow(place, {}, QDeadlineTimer(1s));
+        QCOMPARE(first.role, SingleWindowStart::Role::OpenWindow);
+        QVERIFY2(first.socket.isValid(), qPrintable(first.warnings.join('\n')));
+        const QStringList own = userFoldersInTemporaryFolder(place.temporaryFolder);
+        QCOMPARE(own.size(), 1);
+        QCOMPARE(first.socketPath, own.first() + '/' + Channel + ".socket");
+        WindowServer server;
+        serve(server, first);
+        QStringList taken;
+        server.startDelivering([&](const QStringList& paths) { taken = paths; });
+        auto later = startLater(place, {"/a.mp3"});
+        QCOMPARE(finish(later).role, SingleWindowStart::Role::HandedOver);
+        QTRY_COMPARE(taken, QStringList{"/a.mp3"});
+        QCOMPARE(userFoldersInTemporaryFolder(place.temporaryFolder), own);
     }
 
     void aLongTemporaryFolderStillGivesOneWindow() {

@@ -12,6 +12,7 @@
 #include "counting/CountCommand.h"
 #include "counting/cache/DurationCache.h"
 #include "counting/cache/DurationDatabase.h"
+#include "support/SongCopies.h"
 #include "support/TimedPlatform.h"
 
 #include <QCoreApplication>
@@ -103,16 +104,9 @@ void makeSong(const QString& path) {
 
 // Copies of one song in folders of a hundred.
 QStringList makeSongs(const QString& root, const QString& first, int count) {
-    QStringList songs;
-    for (int i = 0; i < count; ++i) {
-        const QString folder = root + QStringLiteral("/Album %1").arg(i / 100, 4, 10, QChar(u'0'));
-        if (i % 100 == 0 && !QDir().mkpath(folder))
-            fail(QStringLiteral("could not make a folder"));
-        const QString song = folder + QStringLiteral("/%1 - A song title.mp3").arg(i % 100, 2);
-        if (!QFile::copy(first, song))
-            fail(QStringLiteral("could not copy a song"));
-        songs << song;
-    }
+    const QStringList songs = songCopiesInAlbums(root, first, count);
+    if (songs.size() != count)
+        fail(QStringLiteral("could not copy a song"));
     return songs;
 }
 

@@ -7,6 +7,7 @@
 //   bench_remembered_count [rounds=2] [songs...]        (default 5000 50000)
 #include "base/MainWindowState.h"
 #include "counting/CountCommand.h"
+#include "support/SongCopies.h"
 #include "support/TimedPlatform.h"
 
 #include <QCoreApplication>
@@ -35,16 +36,9 @@ QStringList makeSongs(const QString& root, int count) {
     if (QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "8000", "-c", "1", first, "synth",
                                                   "0.25", "sine", "440"}) != 0)
         fail(QStringLiteral("sox could not make the sample song"));
-    QStringList songs;
-    for (int i = 0; i < count; ++i) {
-        const QString folder = root + QStringLiteral("/Album %1").arg(i / 100, 4, 10, QChar(u'0'));
-        if (i % 100 == 0 && !QDir().mkpath(folder))
-            fail(QStringLiteral("could not make a folder"));
-        const QString song = folder + QStringLiteral("/%1 - A song title.mp3").arg(i % 100, 2);
-        if (!QFile::copy(first, song))
-            fail(QStringLiteral("could not copy the sample song"));
-        songs << song;
-    }
+    const QStringList songs = songCopiesInAlbums(root, first, count);
+    if (songs.size() != count)
+        fail(QStringLiteral("could not copy the sample song"));
     return songs;
 }
 

@@ -80,8 +80,7 @@ QStringList userFoldersInTemporaryFolder(const QString& temporary) {
     return folders;
 }
 
-QString userFolderInTemporaryFolder() {
-    const QString temporary = temporaryFolder();
+QString userFolderInTemporaryFolder(const QString& temporary) {
     const QStringList found = userFoldersInTemporaryFolder(temporary);
     if (!found.isEmpty())
         return found.first();

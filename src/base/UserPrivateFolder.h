@@ -27,7 +27,7 @@ QStringList userFoldersInTemporaryFolder(const QString& temporary = temporaryFol
 // there is none. Counts never remove it, so every later start finds the same one again. A name
 // someone else took is passed over, never a reason to fail: a Failure only when nothing can be
 // made in the temporary folder.
-QString userFolderInTemporaryFolder();
+QString userFolderInTemporaryFolder(const QString& temporary = temporaryFolder());
 
 // The user's private folder: userRuntimeFolder() when there is one, else
 // userFolderInTemporaryFolder().

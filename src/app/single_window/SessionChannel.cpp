@@ -1,6 +1,7 @@
 #include "app/single_window/SessionChannel.h"
 
 #include "app/single_window/DisplayServer.h"
+#include "base/ErrorTrap.h"
 #include "base/PrivateFolder.h"
 #include "base/UserPrivateFolder.h"
 
@@ -13,8 +14,8 @@ namespace sundrask {
 
 namespace {
 
-// Names in the shared temporary folder tried before giving up: enough that another user who
-// took a few cannot keep the window from listening.
+// Fixed names in the shared temporary folder tried first: every start tries them in the same
+// order, so two starts never settle on two folders.
 constexpr int TemporaryFolderNames = 32;
 
 } // namespace
@@ -60,6 +61,16 @@ std::optional<SessionChannel> SessionChannel::inTemporaryFolder(const SessionCha
             return SessionChannel(folder, sessionChannelName(place.displayServers));
         if (reason.isEmpty())
             reason = folderProblem;
+    }
+    // Someone else took every one of those names. The user's own folder there has a name nobody
+    // can guess; later starts find it again by its owner (two first starts at one instant could
+    // each settle on a folder of their own, which those fixed names rule out, so it comes last).
+    try {
+        return SessionChannel(userFolderInTemporaryFolder(place.temporaryFolder),
+                              sessionChannelName(place.displayServers));
+    } catch (const Failure& failure) {
+        if (reason.isEmpty())
+            reason = failure.description();
     }
     if (problem)
         *problem = reason;
