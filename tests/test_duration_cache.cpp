@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -62,8 +64,9 @@ void rememberNow(DurationCache& cache, const QString& path, double seconds, bool
 // Runs `work` in two child processes released at the same moment, as two copies of the program
 // would; returns what each returned.
 QList<bool> inTwoProcesses(const std::function<bool(int)>& work) {
+    // A child must not inherit SQLite's locks half-held by the tidying's thread.
     int gate[2];
-    if (::pipe(gate) != 0)
+    if (!stopDurationCacheTidying(std::chrono::seconds(10)) || ::pipe(gate) != 0)
         return {};
     QList<pid_t> children;
     for (int copy = 0; copy < 2; ++copy) {
@@ -152,6 +155,38 @@ private:
     QString m_skipReason;
     bool m_mounted = false;
 };
+
+// The paths the database holds rows for, in path order, and the outcome of its integrity check,
+// read straight from the file.
+struct DatabaseContents {
+    QStringList paths;
+    QString integrity;
+};
+
+DatabaseContents contentsOf(const QString& database) {
+    DatabaseContents contents;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        for (const char* sql :
+             {"SELECT path FROM durations ORDER BY path", "PRAGMA integrity_check"}) {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                const QByteArray text(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                                      sqlite3_column_bytes(statement, 0));
+                if (sql[0] == 'S')
+                    contents.paths << QFile::decodeName(text);
+                else
+                    contents.integrity += QString::fromUtf8(text);
+            }
+            sqlite3_finalize(statement);
+        }
+    }
+    sqlite3_close(db);
+    return contents;
+}
 
 // A valid SQLite database that is not ours, made by running `sql` on a new file.
 void makeDatabase(const QString& path, const char* sql) {
@@ -344,6 +379,8 @@ private slots:
 
     void unfitDatabaseIsSetAsideAndRebuilt() {
         QFETCH(QString, kind);
+        // The damage is done between two counts, not under the tidying's eyes.
+        const TidyingPause notYet;
         QVERIFY(m_tree->file("song.mp3", "s"));
         const QString song = m_tree->path("song.mp3");
         const QString elsewhere = m_tree->path("elsewhere.sqlite");
@@ -413,6 +450,7 @@ private slots:
     // Another copy holding the database beyond the wait: the cache gives up for this count,
     // quickly, and leaves the database as it is.
     void lockedDatabaseIsLeftAloneForThisCount() {
+        const TidyingPause notYet; // the tidying's own connection would take the lock first
         QVERIFY(m_tree->file("song.mp3", "s"));
         QVERIFY(m_tree->file("second.mp3", "t"));
         const QString song = m_tree->path("song.mp3");
@@ -725,6 +763,7 @@ private slots:
     // Rows no count has used for half a year go; a row used meanwhile stays. The walk goes a
     // few rows a step, resumes where it stopped, and is done for the week once at the end.
     void unusedRowsAreForgotten() {
+        const TidyingPause byHandOnly; // the tidying's own thread stays out of the way
         constexpr qint64 Day = 20000;
         const QStringList names{"a", "b", "c", "d", "e"};
         for (const QString& name : names)
@@ -798,6 +837,114 @@ private slots:
         QCOMPARE(counting->rememberedCount(), 2);
         counting.reset();
         QTRY_COMPARE_WITH_TIMEOUT(DurationCache::openFile(m_database).rememberedCount(), 1, 10000);
+    }
+
+    // A step asked to stop before it commits leaves the database as it was, and says Busy.
+    void interruptedStepChangesNothing() {
+        const TidyingPause byHandOnly;
+        QVERIFY(m_tree->file("old.mp3", "o"));
+        constexpr qint64 Day = 20000;
+        {
+            DurationCache old = DurationCache::openFile(m_database, Day);
+            rememberNow(old, m_tree->path("old.mp3"), 1.0);
+            QVERIFY(old.commit());
+        }
+        const qint64 later = Day + DurationForgetAfterDays + DurationUseRefreshDays + 1;
+        TidyingInterruption interruption;
+        interruption.request();
+        bool finished = true;
+        DatabaseFileKey key;
+        QCOMPARE(tidyDurationRows(m_database, later, 100, finished, key, &interruption),
+                 DatabaseOutcome::Busy);
+        QVERIFY(!finished);
+        QCOMPARE(contentsOf(m_database).paths, QStringList{m_tree->path("old.mp3")});
+        interruption.clear();
+        QCOMPARE(tidyDurationRows(m_database, later, 100, finished, key, &interruption),
+                 DatabaseOutcome::Done);
+        QVERIFY(finished);
+        QCOMPARE(contentsOf(m_database).paths, QStringList());
+    }
+
+    // The walk runs on a thread of its own. A count opening the cache stops it where it is until
+    // the count is over; closing the program stops it within its patience. Either way the
+    // database is whole, a count finds every row in use, the rows gone are the first expired
+    // ones in path order, and the walk later goes on to remove exactly the rest.
+    void tidyingGivesWayToCountsAndToClosing() {
+        constexpr qint64 Day = 20000;
+        const qint64 later = Day + DurationForgetAfterDays + DurationUseRefreshDays + 1;
+        QStringList expired;
+        const QStringList kept{m_tree->path("kept 1.mp3"), m_tree->path("kept 2.mp3")};
+        for (const QString& song : kept)
+            QVERIFY(m_tree->file(QFileInfo(song).fileName(), song.toUtf8()));
+        {
+            const TidyingPause notYet;
+            DurationCache old = DurationCache::openFile(m_database, Day);
+            FileIdentity elsewhere;
+            for (int i = 0; i < 20000; ++i) {
+                expired << QStringLiteral("/elsewhere/%1.mp3").arg(i, 5, 10, QChar(u'0'));
+                elsewhere.inode = static_cast<quint64>(i) + 1;
+                old.remember(expired.constLast(), elsewhere, 1.0, false);
+            }
+            QVERIFY(old.commit());
+            DurationCache recent = DurationCache::openFile(m_database, later);
+            for (const QString& song : kept)
+                rememberNow(recent, song, 2.5);
+            QVERIFY(recent.commit()); // the walk is due once the pauses are over
+        }
+        // The rows left are those in use and a tail of the expired ones, cut short half-way.
+        const auto checkWhole = [&](const DatabaseContents& contents) {
+            QCOMPARE(contents.integrity, QStringLiteral("ok"));
+            const qsizetype tail = contents.paths.size() - kept.size();
+            QVERIFY2(tail > 0 && tail < expired.size(), qPrintable(QString::number(tail)));
+            QStringList expected = expired.mid(expired.size() - tail) + kept;
+            std::sort(expected.begin(), expected.end());
+            QCOMPARE(contents.paths, expected);
+        };
+        const auto lookUpKept = [&] {
+            DurationCache count = DurationCache::openFile(m_database, later);
+            QStringList found;
+            for (const DurationCache::Lookup& lookup : count.lookUp(kept))
+                found << outcomeOf(lookup);
+            QCOMPARE(found, (QStringList{"2.5", "2.5"}));
+            QVERIFY(count.commit());
+        };
+        const auto rowCount = [&] { return contentsOf(m_database).paths.size(); };
+
+        QTRY_VERIFY_WITH_TIMEOUT(rowCount() < expired.size() + kept.size(), 20000);
+        { // a count: the step under way stops, the walk waits
+            DurationCache count = DurationCache::openFile(m_database, later);
+            QTest::qWait(500);
+            const DatabaseContents during = contentsOf(m_database);
+            checkWhole(during);
+            if (QTest::currentTestFailed())
+                return;
+            QTest::qWait(700);
+            QCOMPARE(contentsOf(m_database).paths, during.paths);
+            QStringList found;
+            for (const DurationCache::Lookup& lookup : count.lookUp(kept))
+                found << outcomeOf(lookup);
+            QCOMPARE(found, (QStringList{"2.5", "2.5"}));
+        }
+        // It goes on, and closing stops it.
+        const qsizetype before = rowCount();
+        QTRY_VERIFY_WITH_TIMEOUT(rowCount() < before, 20000);
+        QVERIFY(stopDurationCacheTidying());
+        const DatabaseContents closed = contentsOf(m_database);
+        checkWhole(closed);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::qWait(300);
+        QCOMPARE(contentsOf(m_database).paths, closed.paths);
+
+        // The next count reads it, and its commit resumes the walk, which ends with the rows in
+        // use alone.
+        lookUpKept();
+        QTRY_COMPARE_WITH_TIMEOUT(contentsOf(m_database).paths, kept, 60000);
+        lookUpKept();
+        QCOMPARE(contentsOf(m_database).integrity, QStringLiteral("ok"));
+        // Each step wrote its pages back: the log never grew with the walk (a hundred steps of
+        // some fifty pages each).
+        QVERIFY(QFileInfo(m_database + QStringLiteral("-wal")).size() < 1024 * 1024);
     }
 
     void cleanup() {

@@ -2,7 +2,10 @@
 // song with an empty cache and with the large one, and a count of 50,000 unchanged songs whose
 // rows are among the million (nothing goes to SoX). Each count runs in a process of its own,
 // which reports its time from the click to the "Done." box and its peak memory. Then times the
-// tidying's walk over the whole table: its longest step is what it can cost a window event.
+// tidying's walk over the whole table, every row expired: step by step on one thread (its longest
+// step is what a step costs its thread), and on the tidying's own thread as the program runs it,
+// while this thread turns an event loop as the window's would: the longest pause between two
+// turns of that loop, and the longest wait for stopping the walk as closing the program does.
 //
 //   bench_large_cache [rounds=3] [rows=1000000] [songs=50000]
 //
@@ -11,6 +14,7 @@
 #include "base/MainWindowState.h"
 #include "counting/CountCommand.h"
 #include "counting/cache/DurationCache.h"
+#include "counting/cache/DurationCacheTidying.h"
 #include "counting/cache/DurationDatabase.h"
 #include "support/SongCopies.h"
 #include "support/TimedPlatform.h"
@@ -18,16 +22,21 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
 
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 using namespace sundrask;
 
@@ -155,8 +164,7 @@ void report(const char* what, const QList<Count>& counts) {
 }
 
 // Walks the whole table as the tidying does, a day when every row is too old: the longest step.
-void timeTidying(const QString& database) {
-    const qint64 farFuture = durationDayToday() + 10 * DurationForgetAfterDays;
+void timeTidyingSteps(const QString& database, qint64 farFuture) {
     QElapsedTimer total;
     total.start();
     QElapsedTimer step;
@@ -171,10 +179,101 @@ void timeTidying(const QString& database) {
         longest = std::max(longest, step.nsecsElapsed() / 1e6);
         ++steps;
     }
-    std::printf("  tidying, every row too old: %d steps, longest %.1f ms, %.1f s in all, "
-                "%.0f rows left\n",
+    std::printf("  tidying step by step, every row too old: %d steps, longest %.1f ms, %.1f s "
+                "in all, %.0f rows left\n",
                 steps, longest, total.nsecsElapsed() / 1e9,
                 double(DurationCache::openFile(database).rememberedCount()));
+}
+
+// Whether the tidying's walk for `day` has reached the end; read straight from the file, as
+// opening a cache would pause the walk.
+bool walkEnded(const QString& database, qint64 day) {
+    sqlite3* db = nullptr;
+    qint64 swept = 0;
+    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 1000);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT swept_day FROM tidying WHERE resume_after IS NULL", -1,
+                           &statement, nullptr);
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            swept = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return swept == day;
+}
+
+// The longest pause between two turns of an event loop, and how many pauses were longer than
+// a frame (16 ms).
+struct Pauses {
+    double longestMs = 0;
+    int overAFrame = 0;
+};
+
+// Turns an event loop every millisecond, as the window's would, until `done` says so; it is
+// asked every few seconds, between two turns, so its own time is not counted as a pause.
+Pauses turnEventLoop(const std::function<bool()>& done) {
+    Pauses pauses;
+    QElapsedTimer sinceTurn;
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
+    QEventLoop loop;
+    QTimer turn;
+    turn.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        const double pauseMs = sinceTurn.nsecsElapsed() / 1e6;
+        pauses.longestMs = std::max(pauses.longestMs, pauseMs);
+        pauses.overAFrame += pauseMs > 16 ? 1 : 0;
+        if (sinceAsked.elapsed() > 3000) {
+            if (done())
+                loop.quit();
+            sinceAsked.restart();
+        }
+        sinceTurn.restart();
+    });
+    sinceTurn.start();
+    turn.start(1);
+    loop.exec();
+    return pauses;
+}
+
+// The same walk on the tidying's thread, as the program runs it, while this thread turns an
+// event loop; every few seconds the walk is stopped as closing does, and started again. First
+// the event loop alone, for a measure of what the machine's load makes of it.
+void timeTidyingThread(const QString& database, qint64 farFuture) {
+    QElapsedTimer clock;
+    clock.start();
+    const Pauses alone = turnEventLoop([&] { return clock.elapsed() > 10000; });
+    std::printf("  event loop alone, %.0f s: longest pause %.1f ms, %d over 16 ms\n",
+                clock.nsecsElapsed() / 1e9, alone.longestMs, alone.overAFrame);
+    clock.restart();
+    double longestStop = 0;
+    int stops = 0;
+    tidyDurationCacheWhenIdle(database, farFuture);
+    const Pauses walking = turnEventLoop([&] {
+        QElapsedTimer stopping;
+        stopping.start();
+        if (!stopDurationCacheTidying(std::chrono::seconds(30)))
+            fail(QStringLiteral("the tidying did not stop"));
+        longestStop = std::max(longestStop, stopping.nsecsElapsed() / 1e6);
+        ++stops;
+        if (walkEnded(database, farFuture))
+            return true;
+        tidyDurationCacheWhenIdle(database, farFuture);
+        return false;
+    });
+    std::printf("  tidying on its thread: %.1f s in all; event loop's longest pause %.1f ms, %d "
+                "over 16 ms; longest stop %.1f ms (%d stops); %.0f rows left\n",
+                clock.nsecsElapsed() / 1e9, walking.longestMs, walking.overAFrame, longestStop,
+                stops, double(DurationCache::openFile(database).rememberedCount()));
+}
+
+void copyDatabase(const QString& from, const QString& to) {
+    for (const char* suffix : {"", "-wal"})
+        if (QFileInfo::exists(from + QLatin1String(suffix)) &&
+            !QFile::copy(from + QLatin1String(suffix), to + QLatin1String(suffix)))
+            fail(QStringLiteral("could not copy the cache"));
 }
 } // namespace
 
@@ -229,6 +328,10 @@ int main(int argc, char* argv[]) {
     report(qPrintable(QStringLiteral("one new song, %1 rows").arg(rows)), largeOne);
     report(qPrintable(QStringLiteral("%1 unchanged songs, %2 rows").arg(songCount).arg(rows)),
            largeAll);
-    timeTidying(database);
+    const qint64 farFuture = durationDayToday() + 10 * DurationForgetAfterDays;
+    const QString copy = work.filePath(QStringLiteral("copy.sqlite"));
+    copyDatabase(database, copy);
+    timeTidyingSteps(database, farFuture);
+    timeTidyingThread(copy, farFuture);
     return 0;
 }

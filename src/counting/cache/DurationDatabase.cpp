@@ -70,6 +70,7 @@ DatabaseOutcome outcomeOf(int code) {
         return DatabaseOutcome::Done;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
+    case SQLITE_INTERRUPT: // a tidying step cut short: it is tried again later
         return DatabaseOutcome::Busy;
     // Not a database, a damaged one, or one whose tables are not ours ("no such table").
     case SQLITE_NOTADB:
@@ -187,6 +188,8 @@ bool readRow(sqlite3_stmt* statement, DurationRow& row) {
 class DurationConnection {
 public:
     ~DurationConnection() {
+        if (m_interruption)
+            m_interruption->detach();
         m_select.reset();
         if (m_db) {
             rollback();
@@ -265,6 +268,27 @@ public:
 
     sqlite3* db() const { return m_db; }
 
+    // Readies an open connection for a tidying step: it never waits for a lock, its work stops
+    // when `interruption` (if any) asks, from now until it closes, and the write-ahead log goes
+    // back into the database file where the step asks (checkpoint()), not after the commit on
+    // its own. (Closing as the last connection still writes back what is left, which after a
+    // checkpoint is nothing. Keeping the log at the close would not do: the next connection
+    // would find it unwritten and write all of it again.)
+    void useForTidying(TidyingInterruption* interruption) {
+        sqlite3_busy_timeout(m_db, 0);
+        sqlite3_wal_autocheckpoint(m_db, 0);
+        if (interruption) {
+            m_interruption = interruption;
+            interruption->attach(m_db);
+        }
+    }
+
+    // Copies what the log holds back into the database file, without waiting for anyone; an
+    // interruption stops it between two pages, and the next checkpoint goes on from there.
+    void checkpoint() {
+        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+
     // Runs statements whose rows, if any, are not needed.
     int exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
 
@@ -316,6 +340,7 @@ public:
 
 private:
     std::unique_ptr<Statement> m_select;
+    TidyingInterruption* m_interruption = nullptr;
 
     static QByteArray tidyingStart(qint64 today) {
         return "INSERT INTO tidying VALUES (1, " + QByteArray::number(today) + ", NULL)";
@@ -363,19 +388,28 @@ private:
     bool m_held = false;
 };
 
-// Opens the database for a write and begins it, holding the write lock: only into our layout.
-// Without `wait`, a lock another connection holds is not waited for.
-DatabaseOutcome beginWrite(DurationConnection& connection, const QString& databasePath,
-                           DatabaseFileKey& key, bool wait = true) {
-    DatabaseOutcome outcome = connection.open(databasePath, key);
-    if (outcome != DatabaseOutcome::Done)
-        return outcome;
-    if (!wait)
-        sqlite3_busy_timeout(connection.db(), 0);
+// Begins a write on an open connection, holding the write lock: only into our layout.
+DatabaseOutcome beginWrite(DurationConnection& connection) {
     if (int code = connection.exec("BEGIN IMMEDIATE"); code != SQLITE_OK)
         return outcomeOf(code);
     // The file may have been replaced since the count opened it.
     return connection.checkLayout();
+}
+
+// Ends a tidying step: commits it unless it was interrupted, then writes back into the database
+// file what the log holds (the step's pages, and any a count's commit left there), on the
+// tidying's time rather than at the next close on the window's.
+DatabaseOutcome commitTidyingStep(DurationConnection& connection,
+                                  const TidyingInterruption* interruption) {
+    // A statement too short for the progress handler to ask may have been all there was.
+    const auto interrupted = [interruption] { return interruption && interruption->requested(); };
+    if (interrupted())
+        return DatabaseOutcome::Busy;
+    if (int code = connection.exec("COMMIT"); code != SQLITE_OK)
+        return outcomeOf(code);
+    if (!interrupted())
+        connection.checkpoint();
+    return DatabaseOutcome::Done;
 }
 } // namespace
 
@@ -444,8 +478,10 @@ DatabaseOutcome writeDurationChanges(const QString& databasePath, const Duration
                                      qint64 today) {
     DurationConnection connection;
     DatabaseFileKey key;
-    if (DatabaseOutcome outcome = beginWrite(connection, databasePath, key);
-        outcome != DatabaseOutcome::Done)
+    DatabaseOutcome outcome = connection.open(databasePath, key);
+    if (outcome == DatabaseOutcome::Done)
+        outcome = beginWrite(connection);
+    if (outcome != DatabaseOutcome::Done)
         return outcome;
     Statement store(connection.db(), StoreRow);
     Statement drop(connection.db(), DropRow);
@@ -480,12 +516,43 @@ DatabaseOutcome writeDurationChanges(const QString& databasePath, const Duration
     return outcomeOf(connection.exec("COMMIT"));
 }
 
+void TidyingInterruption::request() {
+    m_requested = true;
+    const std::lock_guard lock(m_mutex);
+    // Reaches a checkpoint under way too, which the progress handler does not.
+    if (m_db)
+        sqlite3_interrupt(m_db);
+}
+
+void TidyingInterruption::attach(sqlite3* db) {
+    const std::lock_guard lock(m_mutex);
+    m_db = db;
+    // Asked between two statements, sqlite3_interrupt would be lost: every statement asks too.
+    sqlite3_progress_handler(db, 100, &TidyingInterruption::progress, this);
+}
+
+void TidyingInterruption::detach() {
+    const std::lock_guard lock(m_mutex);
+    if (m_db)
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr); // the rollback must run
+    m_db = nullptr;
+}
+
+int TidyingInterruption::progress(void* self) {
+    return static_cast<TidyingInterruption*>(self)->requested() ? 1 : 0;
+}
+
 DatabaseOutcome tidyDurationRows(const QString& databasePath, qint64 today, int rowBudget,
-                                 bool& finished, DatabaseFileKey& key) {
+                                 bool& finished, DatabaseFileKey& key,
+                                 TidyingInterruption* interruption) {
     finished = false;
     DurationConnection connection;
-    if (DatabaseOutcome outcome = beginWrite(connection, databasePath, key, false);
-        outcome != DatabaseOutcome::Done)
+    DatabaseOutcome outcome = connection.open(databasePath, key);
+    if (outcome == DatabaseOutcome::Done) {
+        connection.useForTidying(interruption);
+        outcome = beginWrite(connection);
+    }
+    if (outcome != DatabaseOutcome::Done)
         return outcome;
 
     qint64 sweptDay = 0;
@@ -504,8 +571,9 @@ DatabaseOutcome tidyDurationRows(const QString& databasePath, qint64 today, int 
         }
     }
     if (!resumeAfter && sweptDay > today - DurationTidyEveryDays) {
-        finished = true;
-        return outcomeOf(connection.exec("COMMIT"));
+        const DatabaseOutcome committed = commitTidyingStep(connection, interruption);
+        finished = committed == DatabaseOutcome::Done;
+        return committed;
     }
 
     // A row's day of use may lag its last use by up to DurationUseRefreshDays.
@@ -544,15 +612,17 @@ DatabaseOutcome tidyDurationRows(const QString& databasePath, qint64 today, int 
             return outcomeOf(code);
     }
     // The query's limit was not reached, nor was the walk cut short: the table has no more.
-    finished = walked < rowBudget && expired.size() < removals;
-    sqlite3_bind_int64(store.get(), 1, finished ? today : sweptDay);
-    if (finished)
+    const bool walkEnds = walked < rowBudget && expired.size() < removals;
+    sqlite3_bind_int64(store.get(), 1, walkEnds ? today : sweptDay);
+    if (walkEnds)
         sqlite3_bind_null(store.get(), 2);
     else
         store.bindBlob(2, last);
     if (int code = store.run(); code != SQLITE_OK)
         return outcomeOf(code);
-    return outcomeOf(connection.exec("COMMIT"));
+    const DatabaseOutcome committed = commitTidyingStep(connection, interruption);
+    finished = committed == DatabaseOutcome::Done && walkEnds;
+    return committed;
 }
 
 bool replaceDatabase(const QString& databasePath, const DatabaseFileKey& key, qint64 today) {

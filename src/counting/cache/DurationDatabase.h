@@ -7,8 +7,12 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
+
+struct sqlite3;
 
 namespace sundrask {
 
@@ -41,7 +45,7 @@ using DurationChanges = QHash<QByteArray, DurationChange>;
 enum class DatabaseOutcome {
     Done,
     Missing, // no database file yet
-    Busy,    // another connection held the lock beyond the wait
+    Busy,    // another connection held the lock beyond the wait, or the work was interrupted
     NotOurs, // damaged, or not this program's database: set it aside
     Failed,  // the file cannot be used now (no access, a failing or full disk)
 };
@@ -97,13 +101,41 @@ private:
 DatabaseOutcome writeDurationChanges(const QString& databasePath, const DurationChanges& changes,
                                      qint64 today);
 
+// Lets another thread cut short the tidying step running on its own: the step stops at its next
+// statement and rolls back what it has not committed, and a checkpoint of the write-ahead log
+// that follows its commit stops between two pages (the log keeps the rest for later). The step
+// then answers Busy.
+class TidyingInterruption {
+public:
+    TidyingInterruption() = default;
+    TidyingInterruption(const TidyingInterruption&) = delete;
+    TidyingInterruption& operator=(const TidyingInterruption&) = delete;
+
+    // From any thread: the step under way, or the next one until clear(), stops.
+    void request();
+    void clear() { m_requested = false; }
+    bool requested() const { return m_requested; }
+
+    // The step's connection, from its opening to its closing.
+    void attach(sqlite3* db);
+    void detach();
+
+private:
+    static int progress(void* self);
+
+    std::atomic<bool> m_requested = false;
+    std::mutex m_mutex; // guards m_db: a connection is never interrupted after it has closed
+    sqlite3* m_db = nullptr;
+};
+
 // One step of the tidying that removes rows not used for DurationForgetAfterDays: looks at up to
 // `rowBudget` rows in path order from where the last step stopped, removing at most a tenth as
 // many, in one short transaction. `finished` is set once the walk has reached the end (or had
-// nothing to do this week). Never waits for a lock: Busy at once. `key` receives where the file
-// was found.
+// nothing to do this week). Never waits for a lock: Busy at once, and Busy when `interruption`
+// cut it short. `key` receives where the file was found.
 DatabaseOutcome tidyDurationRows(const QString& databasePath, qint64 today, int rowBudget,
-                                 bool& finished, DatabaseFileKey& key);
+                                 bool& finished, DatabaseFileKey& key,
+                                 TidyingInterruption* interruption = nullptr);
 
 // Puts a new, empty database in place of the one found wanting (`key`), which is moved to
 // "<path>.set-aside" (replacing an older one) without its journal files, or in place of none
