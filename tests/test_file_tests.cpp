@@ -10,6 +10,7 @@
 #include "support/TempTree.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 #include <cerrno>
@@ -43,6 +44,12 @@ private slots:
         QVERIFY2(clock.elapsed() < 5000, "listing must not wait on the pipe");
         QCOMPARE(names, (QStringList{".hidden.mp3", "A.MP3", "b.mp3", "c.Mp3", "linked.mp3",
                                      "~tilde.mp3"}));
+        // The file whose name is not UTF-8 is named among those left out, by its bytes.
+        const ListedFiles listed = listFilesInFolder(tree.path("m"), "*.mp3", false);
+        QCOMPARE(listed.names, names);
+        QCOMPARE(listed.leftOut,
+                 (QList<UnusablePath>{{QFile::encodeName(tree.path("m/bad")) + "\xff.mp3",
+                                       UnusablePath::Reason::NameNotUtf8}}));
 
         // Every file, with or without an extension; the folder and special files still not.
         QCOMPARE(listFilesInFolder(tree.path("m") + u'/', "*.*"),

@@ -10,6 +10,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TempTree.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -127,6 +128,33 @@ private slots:
         // The link is kept, and being listed first it stands for the song it points to.
         QCOMPARE(state.resolved.texts(), tree.paths({"top/.kept.mp3", "top/.link.mp3"}));
         QCOMPARE(state.repeatedListings.size(), 1);
+    }
+
+    // A song or folder whose name is not valid UTF-8 cannot be kept as text: it is not taken, and
+    // named by its bytes (folders as the walk meets them, then files folder by folder), unless
+    // the rules would not have taken it anyway.
+    void namesThatAreNotUtf8AreNamedAsLeftOut() {
+        TempTree tree;
+        QVERIFY(tree.file("top/ok.mp3"));
+        QVERIFY(tree.fileRaw("top/bad\xff.mp3"));
+        QVERIFY(tree.fileRaw("top/~tilde\xfe.mp3"));
+        QVERIFY(tree.fileRaw("top/.hidden\xfd.mp3"));
+        QVERIFY(tree.fileRaw("top/notes\xff.txt"));
+        QVERIFY(tree.folderRaw("top/dir\xff"));
+        QVERIFY(tree.fileRaw("top/dir\xff/in.mp3"));
+        QVERIFY(tree.fileRaw("top/sub/deep\xfe.mp3"));
+        MainWindowState state;
+        state.folders.append(tree.path("top"));
+        ScriptedPlatform platform;
+        rebuildResolvedList(state, platform);
+        QCOMPARE(state.resolved.texts(), tree.paths({"top/ok.mp3"}));
+        const QByteArray top = QFile::encodeName(tree.path("top"));
+        const QList<UnusablePath> leftOut{
+            {top + "/dir\xff", UnusablePath::Reason::NameNotUtf8},
+            {top + "/bad\xff.mp3", UnusablePath::Reason::NameNotUtf8},
+            {top + "/sub/deep\xfe.mp3", UnusablePath::Reason::NameNotUtf8}};
+        QCOMPARE(state.leftOutPaths, leftOut);
+        QVERIFY(platform.messages.isEmpty());
     }
 
     // Every way two listings can reach one song: the song is taken once, where it is first

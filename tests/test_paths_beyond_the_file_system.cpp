@@ -184,8 +184,8 @@ private slots:
         QVERIFY(tree.file(QStringLiteral("top/short.mp3")));
         DeepFolder deep(tree.path("top"), PATH_MAX - 100);
         const QString longest = deep.file(PATH_MAX - 1); // the longest path an open accepts
-        deep.file(PATH_MAX);
-        deep.file(PATH_MAX + 1);
+        const QString tooLong = deep.file(PATH_MAX);
+        const QString longer = deep.file(PATH_MAX + 1);
         const QStringList kept{tree.path("top/short.mp3"), longest};
         QVERIFY(canOpenFile(longest));
 
@@ -209,6 +209,11 @@ private slots:
         }
         QVERIFY2(platform.messages.isEmpty(), qPrintable(platform.messages.value(0).text));
         QCOMPARE(state.resolved.texts(), kept);
+        // The walk of the folders list names what it left out.
+        const QList<UnusablePath> leftOut{
+            {QFile::encodeName(tooLong), UnusablePath::Reason::PathTooLong},
+            {QFile::encodeName(longer), UnusablePath::Reason::PathTooLong}};
+        QCOMPARE(state.leftOutPaths, command == Command::Rebuild ? leftOut : QList<UnusablePath>{});
     }
 
 private:

@@ -2,7 +2,8 @@
 # "sundrask --total" as a script uses it, installed into a temporary prefix and run with no
 # display: the exact three lines for a small tree (each song once, however it is reached), the
 # reports on standard error with every path, the JSON object parsed back, every exit status, a
-# song whose name holds a line break and an argument that is not UTF-8, the remembered lists
+# song whose name holds a line break, an argument, a song and a folder that are not UTF-8
+# (named as left out, by their bytes, with the reason), the remembered lists
 # left alone, and the bash completion installed where bash-completion looks.
 set -euo pipefail
 build=${SUNDRASK_BINARY_DIR:?}
@@ -68,9 +69,24 @@ diff <(expected_lines "$good_total" 5) "$work/out" || fail "the three lines diff
 left=$(find "$TEMP" -mindepth 2)
 [ -z "$left" ] || fail "working files were left in $TEMP: $left"
 
+# --- A song the walk cannot take: the rest is counted, the song named, and the status 1. ----
+song "$work/mixed/good.mp3" 1
+song "$work/mixed/"$'\xfbsong.mp3' 1
+set +e
+"$sundrask" --total --quiet "$work/mixed" >"$work/out" 2>"$work/err"
+status=$?
+set -e
+[ $status -eq 1 ] || { cat "$work/err"; fail "a count leaving a song out ended with $status"; }
+diff <(expected_lines "$(seconds_of "$work/mixed/good.mp3")" 1) "$work/out" ||
+    fail "the total of the songs taken differs"
+diff <(printf '%s\n' "sundrask: \$'$work/mixed/\\xfbsong.mp3' has a name that is not valid UTF-8; left out") \
+    "$work/err" || fail "standard error when a song is left out"
+
 # --- JSON, --songs, a damaged song, a song reached twice, a left-out argument and one that is
-# not UTF-8. -----------------------------------------------------------------------------------
+# not UTF-8, and a song and a folder in the tree that are not. --------------------------------
 echo "not an MP3 at all" > "$tree/Album/"$'bad\nsong.mp3'
+song "$tree/Album/"$'\xfdsong.mp3' 1
+song "$tree/"$'dir\xfc/inside.mp3' 1
 bad_name=$'\xff\xfename.mp3'
 echo "nothing" > "$work/$bad_name"
 ln -s "$tree/Album/Disc 1/one.mp3" "$work/one-link.mp3"
@@ -96,9 +112,15 @@ assert result["overruled"] == [], result["overruled"]
 assert result["repeated"] == [{"path": tree + "/Album/Disc 1/one.mp3",
                                "counted_as": work + "/one-link.mp3"}], result["repeated"]
 left = result["left_out"]
-assert len(left) == 2, left
+assert len(left) == 4, left
 assert base64.b64decode(left[0]["path"]["base64"]) == b"\xff\xfename.mp3", left[0]
+assert left[0]["reason"] == "has a name that is not valid UTF-8", left[0]
 assert left[1]["path"] == "missing.mp3" and left[1]["reason"], left[1]
+# Then what the walk of the tree left out: its folders first, then its songs.
+not_utf8 = "has a name that is not valid UTF-8"
+assert [(base64.b64decode(entry["path"]["base64"]), entry["reason"]) for entry in left[2:]] == [
+    (tree.encode() + b"/dir\xfc", not_utf8),
+    (tree.encode() + b"/Album/\xfdsong.mp3", not_utf8)], left[2:]
 durations = {d["path"]: d["seconds"] for d in result["durations"]}
 assert durations[bad] is None
 assert tree + "/Album/new\nline.mp3" in durations
@@ -115,6 +137,10 @@ set -e
 grep -qF "SoX could not measure 1 of the 6 songs:" "$work/err" || { cat "$work/err"; fail "no report"; }
 grep -qxF "\$'$tree/Album/bad\\nsong.mp3'" "$work/err" || { cat "$work/err"; fail "the damaged song's path"; }
 grep -qF "\$'\\xff\\xfename.mp3'" "$work/err" || { cat "$work/err"; fail "the non-UTF-8 argument"; }
+for path in "$tree/dir\\xfc" "$tree/Album/\\xfdsong.mp3"; do
+    grep -qxF "sundrask: \$'$path' has a name that is not valid UTF-8; left out" "$work/err" ||
+        { cat "$work/err"; fail "the non-UTF-8 path $path in the tree"; }
+done
 repeat_report=$(grep -A1 -xF "1 songs are listed more than once; each was counted once." "$work/err") ||
     { cat "$work/err"; fail "no report of the song reached twice"; }
 [ "$(sed -n 2p <<<"$repeat_report")" = "$tree/Album/Disc 1/one.mp3 (counted as $work/one-link.mp3)" ] ||

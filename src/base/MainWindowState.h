@@ -2,6 +2,7 @@
 
 #include "base/PathListModel.h"
 #include "base/RepeatedListing.h"
+#include "base/UnusablePath.h"
 
 #include <QList>
 #include <QObject>
@@ -56,6 +57,8 @@ public:
     PathListModel resolved; // every song a count measures, each once; never shown
     // The listings in the two lists that named a song the resolved list already holds.
     QList<RepeatedListing> repeatedListings;
+    // The files and folders the walk of the folders list found but could not take.
+    QList<UnusablePath> leftOutPaths;
     ProgressState progress;
 
     WindowPointer pointer() const { return m_pointer; }

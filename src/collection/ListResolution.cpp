@@ -103,7 +103,9 @@ ResolvedSongs resolveLists(const QStringList& files, const QStringList& folders,
             scan.patterns.append(QStringLiteral("*.") + extension);
     }
     scan.withFiles = true;
+    QList<UnusablePath> leftOut;
     const FoundFilesSink take = [&](const FoundFiles& found) {
+        leftOut.append(found.leftOut);
         for (qsizetype i = 0; i < found.paths.size(); ++i)
             songs.add(found.paths.at(i), found.files.value(i));
         songs.handOn(); // before the walk lets events run
@@ -121,10 +123,12 @@ ResolvedSongs resolveLists(const QStringList& files, const QStringList& folders,
         songs.handOn();
         QStringList workList;
         trap.step(122, [&] { workList = QStringList{folder + u'/'}; });
-        trap.step(124, [&] { walkSubFolders(workList, true, platform, folderSystem); });
+        trap.step(124, [&] { walkSubFolders(workList, true, platform, folderSystem, &leftOut); });
         collectWorkListFiles(workList, scan, trap, folderSystem, take);
     }
-    return songs.take();
+    ResolvedSongs resolved = songs.take();
+    resolved.leftOut = std::move(leftOut);
+    return resolved;
 }
 
 void rebuildResolvedList(MainWindowState& state, Platform& platform) {
@@ -154,6 +158,7 @@ void rebuildResolvedList(MainWindowState& state, Platform& platform, FolderSyste
         trap.step(102, [&] {
             state.resolved.clear();
             state.repeatedListings.clear();
+            state.leftOutPaths.clear();
         });
         // The songs go into the list as they are found, so it fills while the walk runs; an
         // overtaken rebuild stops at a yield, after the newer one has emptied the list.
@@ -163,6 +168,7 @@ void rebuildResolvedList(MainWindowState& state, Platform& platform, FolderSyste
                              trap.step(148, [&] { state.resolved.append(songs); });
                          });
         state.repeatedListings = resolved.repeatedListings;
+        state.leftOutPaths = resolved.leftOut;
         trap.step(150, [&] { state.setPointer(WindowPointer::Default); });
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/RepeatedListing.h"
+#include "base/UnusablePath.h"
 
 #include <QList>
 #include <QStringList>
@@ -13,11 +14,13 @@ class FolderSystem;
 class MainWindowState;
 class Platform;
 
-// The songs the two lists the user builds make up: each song once, at its first listing, and the
-// listings that named a song already taken.
+// The songs the two lists the user builds make up: each song once, at its first listing, the
+// listings that named a song already taken, and the files and folders the walk of the folders
+// found but could not take (a name not valid UTF-8, a path too long to open), in walk order.
 struct ResolvedSongs {
     QStringList songs;
     QList<RepeatedListing> repeatedListings;
+    QList<UnusablePath> leftOut;
 };
 
 // Resolves the files list and the folders list: every files-list entry as it is written, then
@@ -36,8 +39,8 @@ using SongsTaken = std::function<void(const QStringList& songs)>;
 ResolvedSongs resolveLists(const QStringList& files, const QStringList& folders, Platform& platform,
                            FolderSystem& folderSystem, const SongsTaken& taken = {});
 
-// Rebuilds the resolved list (and its repeated listings) from the two lists as they
-// stand. The window shows the busy pointer while it runs. A newer rebuild overtakes it.
+// Rebuilds the resolved list (and its repeated listings and paths left out) from the two lists as
+// they stand. The window shows the busy pointer while it runs. A newer rebuild overtakes it.
 void rebuildResolvedList(MainWindowState& state, Platform& platform);
 void rebuildResolvedList(MainWindowState& state, Platform& platform, FolderSystem& folderSystem);
 

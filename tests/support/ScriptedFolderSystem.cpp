@@ -16,13 +16,14 @@ bool ScriptedFolderSystem::listedFileHasAttributes(const QString& path, int valu
     return attributes(path) == value;
 }
 
-QStringList ScriptedFolderSystem::subFolderNames(const QString& folder) {
+QStringList ScriptedFolderSystem::subFolderNames(const QString& folder,
+                                                 QList<QByteArray>* undecodable) {
     subFolderListings.append(folder);
     if (beforeSubFolderListing)
         beforeSubFolderListing(folder);
     if (subFolderErrors.contains(folder))
         failWithFileSystemError(subFolderErrors.value(folder));
-    return FolderSystem::subFolderNames(folder);
+    return FolderSystem::subFolderNames(folder, undecodable);
 }
 
 ListedFiles ScriptedFolderSystem::filesInFolder(const QString& folder, const QString& pattern,

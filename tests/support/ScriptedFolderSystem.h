@@ -24,7 +24,7 @@ public:
     int attributes(const QString& path) override;
     // Reads every file's attributes, so a failure put in for any file is met.
     bool listedFileHasAttributes(const QString& path, int value) override;
-    QStringList subFolderNames(const QString& folder) override;
+    QStringList subFolderNames(const QString& folder, QList<QByteArray>* undecodable) override;
     ListedFiles filesInFolder(const QString& folder, const QString& pattern,
                               bool withFiles) override;
 };

@@ -13,12 +13,22 @@
 
 namespace sundrask {
 
+QString leftOutReason(UnusablePath::Reason reason) {
+    switch (reason) {
+    case UnusablePath::Reason::NameNotUtf8:
+        // The program keeps every path as text: such a name could not be opened again.
+        return QStringLiteral("has a name that is not valid UTF-8");
+    case UnusablePath::Reason::PathTooLong:
+        return QStringLiteral("has a path too long to open");
+    }
+    return {};
+}
+
 QString leftOutReason(const QByteArray& given, const QString& absolute) {
     if (given.isEmpty())
         return QStringLiteral("is an empty path");
-    // The program keeps every path as text: such a name could not be opened again.
     if (!isValidUtf8(given))
-        return QStringLiteral("has a name that is not valid UTF-8");
+        return leftOutReason(UnusablePath::Reason::NameNotUtf8);
     const std::optional<QByteArray> native = nativePath(absolute);
     struct stat status {};
     if (!native || ::stat(native->constData(), &status) != 0) {

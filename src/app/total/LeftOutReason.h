@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/UnusablePath.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,5 +12,8 @@ namespace sundrask {
 // are valid UTF-8, the path made absolute, which "Open With" rules have already left out (it is
 // neither an MP3 file that opens as a file nor a folder a file manager shows).
 QString leftOutReason(const QByteArray& given, const QString& absolute);
+
+// Why a file or folder the walk of a folder given found is not counted, in the same words.
+QString leftOutReason(UnusablePath::Reason reason);
 
 } // namespace sundrask

@@ -14,9 +14,10 @@ namespace sundrask {
 
 class Platform;
 
-// A path given to the total mode that is not counted, and why ("does not exist").
+// A path given to the total mode, or found in the walk of a folder given, that is not counted,
+// and why ("does not exist").
 struct LeftOutPath {
-    QByteArray given; // the argument's bytes
+    QByteArray given; // the argument's bytes, or the found path's
     QString reason;
 };
 

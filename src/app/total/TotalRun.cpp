@@ -77,6 +77,8 @@ int TotalRun::run(const QList<QByteArray>& paths) {
     rebuildResolvedList(m_state, m_platform);
     if (allWorkEnding())
         return TotalStatus::NothingCounted; // the caller answers for the signal
+    for (const UnusablePath& path : std::as_const(m_state.leftOutPaths))
+        leaveOut(path.path, leftOutReason(path.reason));
     if (m_state.resolved.isEmpty()) {
         m_output.note(QStringLiteral("no MP3 files found in the files and folders given."));
         return TotalStatus::NothingCounted;

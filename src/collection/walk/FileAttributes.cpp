@@ -28,7 +28,11 @@ int fileAttributes(const QString& path) {
     const auto native = nativePath(path);
     if (!native)
         failWithFileSystemError(ENOENT);
-    const QByteArray encoded = withoutTrailingSlashes(*native);
+    return nativeFileAttributes(*native);
+}
+
+int nativeFileAttributes(const QByteArray& nativePath) {
+    const QByteArray encoded = withoutTrailingSlashes(nativePath);
 
     struct stat own {};
     if (::lstat(encoded.constData(), &own) != 0)

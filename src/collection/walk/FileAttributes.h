@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace sundrask {
@@ -20,5 +21,7 @@ inline constexpr int ReparsePoint = 1024;
 // folder on a kernel pseudo file system such as /proc or /sys. Throws a FileSystemFailure when
 // the path cannot be read.
 int fileAttributes(const QString& path);
+// The same for a path given as the bytes the system calls take.
+int nativeFileAttributes(const QByteArray& nativePath);
 
 } // namespace sundrask

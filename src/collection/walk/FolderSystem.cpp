@@ -24,15 +24,13 @@ bool FolderSystem::listedFileHasAttributes(const QString& path, int value) {
     return attributes(path) == value;
 }
 
-QStringList FolderSystem::subFolderNames(const QString& folder) {
-    return listSubFolders(folder);
+QStringList FolderSystem::subFolderNames(const QString& folder, QList<QByteArray>* undecodable) {
+    return listSubFolders(folder, undecodable);
 }
 
 ListedFiles FolderSystem::filesInFolder(const QString& folder, const QString& pattern,
                                         bool withFiles) {
-    if (withFiles)
-        return listFilesOnDiskInFolder(folder, pattern);
-    return {listFilesInFolder(folder, pattern), {}};
+    return listFilesInFolder(folder, pattern, withFiles);
 }
 
 FolderSystem& realFolderSystem() {

@@ -2,6 +2,8 @@
 
 #include "collection/walk/ListFilesInFolder.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +26,9 @@ public:
     // the name settles it, without reading the file: only a name beginning with "." carries the
     // hidden bit. A test's file system that fails chosen reads answers by reading.
     virtual bool listedFileHasAttributes(const QString& path, int value);
-    // Throws a FileSystemFailure when the folder cannot be listed.
-    virtual QStringList subFolderNames(const QString& folder);
+    // Throws a FileSystemFailure when the folder cannot be listed. The names that are not valid
+    // UTF-8 go to `undecodable` instead, when one is given (listSubFolders()).
+    virtual QStringList subFolderNames(const QString& folder, QList<QByteArray>* undecodable);
     // The files of a folder that match `pattern`, and with `withFiles` the file on disk each
     // reaches as well. Throws a FileSystemFailure when the folder cannot be listed.
     virtual ListedFiles filesInFolder(const QString& folder, const QString& pattern,

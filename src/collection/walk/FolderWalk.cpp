@@ -5,6 +5,7 @@
 #include "base/FileTests.h"
 #include "base/NativePath.h"
 #include "base/StoppableWork.h"
+#include "collection/NormalizePath.h"
 #include "collection/walk/FileAttributes.h"
 #include "collection/walk/FileSystemFailure.h"
 #include "collection/walk/FolderSystem.h"
@@ -88,8 +89,8 @@ private:
 // entries that fail with "permission denied" or "path not found", returns the folders found.
 class LevelListing {
 public:
-    LevelListing(ErrorTrap& trap, FolderSystem& folderSystem)
-        : m_trap(trap), m_folderSystem(folderSystem) {}
+    LevelListing(ErrorTrap& trap, FolderSystem& folderSystem, QList<UnusablePath>* leftOut)
+        : m_trap(trap), m_folderSystem(folderSystem), m_leftOut(leftOut) {}
 
     QStringList list(QStringList& entries) {
         const QStringList snapshot = entries; // the entries as they stood when listing began
@@ -147,7 +148,17 @@ private:
         m_silent = true;
 
         QStringList names;
-        run(118, [&] { names = m_folderSystem.subFolderNames(entry); });
+        QList<QByteArray> undecodable;
+        run(118, [&] {
+            names = m_folderSystem.subFolderNames(entry, m_leftOut ? &undecodable : nullptr);
+        });
+        if (!undecodable.isEmpty()) {
+            // As the songs' paths are kept: one "/" between the folders.
+            const QByteArray entryPath =
+                QFile::encodeName(normalizePath(entry.endsWith(u'/') ? entry : entry + u'/'));
+            for (const QByteArray& name : std::as_const(undecodable))
+                m_leftOut->append({entryPath + name, UnusablePath::Reason::NameNotUtf8});
+        }
         for (const QString& name : std::as_const(names)) {
             run(120, letPendingEventsRun);
             if (!nameWithinLimit(name))
@@ -164,6 +175,7 @@ private:
 
     ErrorTrap& m_trap;
     FolderSystem& m_folderSystem;
+    QList<UnusablePath>* m_leftOut;
     bool m_silent = false;
 };
 } // namespace
@@ -173,7 +185,7 @@ void walkSubFolders(QStringList& workList, bool recurse, Platform& platform) {
 }
 
 void walkSubFolders(QStringList& workList, bool recurse, Platform& platform,
-                    FolderSystem& folderSystem) {
+                    FolderSystem& folderSystem, QList<UnusablePath>* leftOut) {
     ErrorTrap trap(platform, ErrorLocation::FolderWalk);
 
     // Level by level: each level's own listing may remove its unreadable folders
@@ -181,9 +193,9 @@ void walkSubFolders(QStringList& workList, bool recurse, Platform& platform,
     // keeps deep trees off the stack and checks each found folder once, not once per level
     // above it.
     QList<QStringList> levels;
-    levels.append(LevelListing(trap, folderSystem).list(workList));
+    levels.append(LevelListing(trap, folderSystem, leftOut).list(workList));
     while (recurse && !levels.last().isEmpty()) {
-        QStringList below = LevelListing(trap, folderSystem).list(levels.last());
+        QStringList below = LevelListing(trap, folderSystem, leftOut).list(levels.last());
         levels.append(std::move(below));
     }
 

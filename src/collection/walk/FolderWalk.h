@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/UnusablePath.h"
+
+#include <QList>
 #include <QStringList>
 
 namespace sundrask {
@@ -16,9 +19,10 @@ class Platform;
 // fails with "permission denied" or "path not found" is removed from the work list without a
 // message; other failures leave it in place, or show the error box where no folder has been
 // listed yet. Lets pending window events run once per folder, per sub-folder name and per
-// appended folder, and every few milliseconds while listing a large folder.
+// appended folder, and every few milliseconds while listing a large folder. A sub-folder whose
+// name is not valid UTF-8 cannot be walked by its text; with `leftOut` given, it is named there.
 void walkSubFolders(QStringList& workList, bool recurse, Platform& platform);
 void walkSubFolders(QStringList& workList, bool recurse, Platform& platform,
-                    FolderSystem& folderSystem);
+                    FolderSystem& folderSystem, QList<UnusablePath>* leftOut = nullptr);
 
 } // namespace sundrask

@@ -42,6 +42,11 @@ void sortByName(ListedFiles& listed, PeriodicYield& yield) {
     }
 }
 
+// Whether the entry (not a folder) is a file a listing would take, were its name usable.
+bool isRegularFileEntry(const DirectoryReader& reader, const DirectoryReader::Entry& entry) {
+    return entry.type == DT_REG || opensAsRegularFileAt(reader.folderFd(), entry.name);
+}
+
 ListedFiles listFiles(const QString& folder, const QString& pattern, bool withFiles) {
     const WildcardPattern wanted(pattern);
     DirectoryReader reader(folder);
@@ -50,26 +55,38 @@ ListedFiles listFiles(const QString& folder, const QString& pattern, bool withFi
         entryFiles.emplace(reader.folderFd());
     // The whole path the program will keep for a name is tested as an open of it would be: a
     // file the folder can list is still left out when that path is too long to open.
-    const qsizetype pathBeforeName = QFile::encodeName(normalizePath(folder + u'/')).size();
+    const QByteArray pathBeforeName = QFile::encodeName(normalizePath(folder + u'/'));
     ListedFiles listed;
+    const auto leaveOut = [&](const char* name, UnusablePath::Reason reason) {
+        listed.leftOut.append({pathBeforeName + name, reason});
+    };
     PeriodicYield yield; // a folder may hold tens of thousands of files
     DirectoryReader::Entry entry;
     while (reader.next(entry)) {
         yield.yieldWhenDue();
-        if (entry.type == DT_DIR || !fitsPathLimit(pathBeforeName + qstrlen(entry.name)))
+        if (entry.type == DT_DIR)
             continue;
         const qsizetype length = qstrlen(entry.name);
+        const bool fits = fitsPathLimit(pathBeforeName.size() + length);
         const bool ascii = std::all_of(entry.name, entry.name + length,
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         const QString name =
             ascii ? QString::fromLatin1(entry.name, length) : QFile::decodeName(entry.name);
         if (!wanted.matches(name))
             continue;
+        if (!fits) {
+            if (isRegularFileEntry(reader, entry))
+                leaveOut(entry.name, UnusablePath::Reason::PathTooLong);
+            continue;
+        }
         // The name as the program will use it: bytes that are not valid UTF-8 do not survive
         // the round trip, so such a file is left out rather than listed under a name that
         // cannot be opened again. ASCII always survives it.
-        if (!ascii && QFile::encodeName(name) != entry.name)
+        if (!ascii && QFile::encodeName(name) != entry.name) {
+            if (isRegularFileEntry(reader, entry))
+                leaveOut(entry.name, UnusablePath::Reason::NameNotUtf8);
             continue;
+        }
         // A regular file as the folder lists it opens as one; only links and entries of unknown
         // type need a look at what they are, and that look also tells which file they reach.
         if (entry.type == DT_REG) {
@@ -86,6 +103,8 @@ ListedFiles listFiles(const QString& folder, const QString& pattern, bool withFi
             listed.files.append(fileOnDisk(reached));
     }
     sortByName(listed, yield);
+    std::sort(listed.leftOut.begin(), listed.leftOut.end(),
+              [](const UnusablePath& a, const UnusablePath& b) { return a.path < b.path; });
     return listed;
 }
 } // namespace
@@ -96,6 +115,10 @@ QStringList listFilesInFolder(const QString& folder, const QString& pattern) {
 
 ListedFiles listFilesOnDiskInFolder(const QString& folder, const QString& pattern) {
     return listFiles(folder, pattern, true);
+}
+
+ListedFiles listFilesInFolder(const QString& folder, const QString& pattern, bool withFiles) {
+    return listFiles(folder, pattern, withFiles);
 }
 
 } // namespace sundrask

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/UnusablePath.h"
 #include "collection/walk/FileOnDisk.h"
 
 #include <QList>
@@ -23,11 +24,17 @@ QStringList listFilesInFolder(const QString& folder, const QString& pattern);
 struct ListedFiles {
     QStringList names;
     QList<std::optional<FileOnDisk>> files; // at the names' positions
+    // The regular files whose names match but that cannot be listed: a name that is not valid
+    // UTF-8, or a whole path too long to open. In byte order.
+    QList<UnusablePath> leftOut;
 };
 
 // The same names, each with the file on disk it reaches, links followed; a file that has gone
 // before it could be looked at reaches none. Costs no more than the names alone where the
 // folder's file system tells an entry's file by the listing (FolderEntryFiles.h).
 ListedFiles listFilesOnDiskInFolder(const QString& folder, const QString& pattern);
+
+// Either of the two, the files on disk only `withFiles`.
+ListedFiles listFilesInFolder(const QString& folder, const QString& pattern, bool withFiles);
 
 } // namespace sundrask

@@ -27,6 +27,14 @@ std::optional<Identity> identityOf(const QByteArray& path) {
     return Identity{info.st_dev, info.st_ino};
 }
 
+bool isAscii(const char* name) {
+    for (; *name != '\0'; ++name) {
+        if (static_cast<unsigned char>(*name) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 // The folder and every folder its path passes through, as written (not as resolved): a loop
 // made of links always comes back to one of these.
 QList<Identity> pathIdentities(const QByteArray& folder) {
@@ -45,7 +53,7 @@ QList<Identity> pathIdentities(const QByteArray& folder) {
 }
 } // namespace
 
-QStringList listSubFolders(const QString& folder) {
+QStringList listSubFolders(const QString& folder, QList<QByteArray>* undecodable) {
     DirectoryReader reader(folder);
     const QByteArray encodedFolder = QFile::encodeName(folder);
     std::optional<QList<Identity>> ancestors; // looked up only when a folder holds a link
@@ -73,7 +81,14 @@ QStringList listSubFolders(const QString& folder) {
         } else if (type != DT_DIR) {
             continue;
         }
-        names.append(QFile::decodeName(entry.name));
+        QString name = QFile::decodeName(entry.name);
+        // Such a name would be walked as one with U+FFFD in its place, a folder that is not there.
+        if (!isAscii(entry.name) && QFile::encodeName(name) != entry.name) {
+            if (undecodable)
+                undecodable->append(entry.name);
+            continue;
+        }
+        names.append(std::move(name));
     }
     sortNamesIgnoringCase(names, yield);
     return names;

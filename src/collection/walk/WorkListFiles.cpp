@@ -5,6 +5,7 @@
 #include "base/PeriodicYield.h"
 #include "collection/NormalizePath.h"
 #include "collection/walk/FileAttributes.h"
+#include "collection/walk/FileSystemFailure.h"
 #include "collection/walk/FolderSystem.h"
 
 namespace sundrask {
@@ -13,6 +14,22 @@ namespace {
 // A hidden regular file that is neither read-only nor a link: the attribute value the walk leaves
 // out.
 constexpr int HiddenPlainFile = FileAttribute::Hidden | FileAttribute::Archive;
+
+// Whether a file the listing could not take would have been found, by the rules the found files
+// follow. Its path is no text the folder system can be asked about, so the look is at the file
+// itself; one that cannot be looked at (a path too long) is taken, as a found file is.
+bool wouldBeFound(const UnusablePath& leftOut) {
+    const QByteArray name = leftOut.path.mid(leftOut.path.lastIndexOf('/') + 1);
+    if (name.startsWith('~'))
+        return false;
+    if (!name.startsWith('.'))
+        return true;
+    try {
+        return nativeFileAttributes(leftOut.path) != HiddenPlainFile;
+    } catch (const FileSystemFailure&) {
+        return true;
+    }
+}
 
 // Collects found files and hands them on in batches; every few milliseconds it hands on what it
 // has and lets pending window events run. A batch is handed on as soon as it is large, too, so
@@ -28,6 +45,8 @@ public:
             m_batch.files.append(file);
     }
 
+    void leaveOut(const UnusablePath& path) { m_batch.leftOut.append(path); }
+
     void yieldWhenDue() {
         if (m_batch.paths.size() >= LargestBatch || m_yield.isDue())
             flush();
@@ -35,7 +54,7 @@ public:
     }
 
     void flush() {
-        if (m_batch.paths.isEmpty())
+        if (m_batch.paths.isEmpty() && m_batch.leftOut.isEmpty())
             return;
         const FoundFiles batch = std::exchange(m_batch, {});
         m_deliver(batch);
@@ -63,6 +82,10 @@ void collectWorkListFiles(const QStringList& workList, const WorkListFileScan& s
                     listed = folderSystem.filesInFolder(folder, pattern, scan.withFiles);
                 }))
                 continue;
+            for (const UnusablePath& leftOut : std::as_const(listed.leftOut)) {
+                if (wouldBeFound(leftOut))
+                    found.leaveOut(leftOut);
+            }
             for (qsizetype i = 0; i < listed.names.size(); ++i) {
                 const QString& name = listed.names.at(i);
                 found.yieldWhenDue();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/UnusablePath.h"
 #include "collection/walk/FileOnDisk.h"
 
 #include <QList>
@@ -24,10 +25,12 @@ struct WorkListFileScan {
 };
 
 // Found files in order, a batch at a time: their paths and, when the scan asks for them, the
-// files on disk they reach, at the same positions.
+// files on disk they reach, at the same positions; and the files that would have been found but
+// whose paths the program cannot use (ListedFiles::leftOut).
 struct FoundFiles {
     QStringList paths;
     QList<std::optional<FileOnDisk>> files;
+    QList<UnusablePath> leftOut;
 };
 using FoundFilesSink = std::function<void(const FoundFiles& batch)>;
 
