@@ -14,6 +14,7 @@
 #include "base/StoppableWork.h"
 #include "collection/ListDrop.h"
 #include "support/BenchPlatform.h"
+#include "support/LongestStall.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -88,26 +88,16 @@ int main(int argc, char* argv[]) {
     QObject::connect(&autosave, &ListsAutosave::saved, [&] { ++saves; });
     const auto withSave = [&](const char* what, const std::function<void()>& command) {
         saves = 0;
-        QElapsedTimer sinceTick;
-        qint64 longest = 0;
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.nsecsElapsed());
-            sinceTick.restart();
-        });
-        ticker.start();
         QElapsedTimer clock;
         clock.start();
-        sinceTick.start();
+        LongestStall stall;
         command();
         const qint64 commandMs = clock.elapsed();
         QDeadlineTimer patience(120000);
         while ((saves == 0 || autosave.hasUnsavedChanges()) && !patience.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        longest = std::max(longest, sinceTick.nsecsElapsed());
         std::printf("%-44s %6lld ms, saved after %6lld ms (%d saves), longest stall %6.1f ms\n",
-                    what, commandMs, clock.elapsed(), saves, longest / 1e6);
+                    what, commandMs, clock.elapsed(), saves, stall.milliseconds());
     };
     withSave(qPrintable(QStringLiteral("drop of %1 files onto the files list").arg(count)),
              [&] { dropOnFilesList(state, platform, files); });

@@ -9,13 +9,13 @@
 #include "base/SettingsStore.h"
 #include "base/StoppableWork.h"
 #include "support/BenchPlatform.h"
+#include "support/LongestStall.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 
@@ -78,16 +78,7 @@ int main(int argc, char* argv[]) {
     window.startUp();
     window.show();
 
-    QElapsedTimer sinceTick;
-    qint64 longestStallNs = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestStallNs = std::max(longestStallNs, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
-    sinceTick.start();
-    ticker.start();
+    LongestStall stall;
     while (rebuildUnderWay())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const qint64 rebuiltMs = timer.elapsed();
@@ -100,6 +91,6 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     std::printf("a remembered folder of %d songs: window shown after %lld ms, resolved list "
                 "rebuilt after %lld ms, longest wait of the window's events %.0f ms\n",
-                count, shownMs, rebuiltMs, longestStallNs / 1e6);
+                count, shownMs, rebuiltMs, stall.milliseconds());
     return 0;
 }

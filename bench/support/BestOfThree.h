@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/LongestStall.h"
+
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -38,29 +39,19 @@ inline Timing measureBestOfThree(const std::function<void()>& prepare,
     Timing best;
     for (int run = 0; run < 3; ++run) {
         prepare();
-        QElapsedTimer sinceTick;
-        qint64 longest = 0;
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, sinceTick.nsecsElapsed());
-            sinceTick.restart();
-        });
-        ticker.start();
         QElapsedTimer clock;
         const double cpuBefore = cpuMillisecondsSoFar();
         clock.start();
-        sinceTick.start();
+        LongestStall stall;
         const qsizetype count = work();
         const double elapsed = clock.nsecsElapsed() / 1e6;
         const double cpu = cpuMillisecondsSoFar() - cpuBefore;
-        longest = std::max(longest, sinceTick.nsecsElapsed());
         if (elapsed < best.milliseconds) {
             best.milliseconds = elapsed;
             best.count = count;
         }
         best.cpuMilliseconds = std::min(best.cpuMilliseconds, cpu);
-        best.longestStallMs = std::max(best.longestStallMs, longest / 1e6);
+        best.longestStallMs = std::max(best.longestStallMs, stall.milliseconds());
     }
     return best;
 }
