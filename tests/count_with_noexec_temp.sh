@@ -4,14 +4,8 @@
 # folder. The mount lives in a private mount namespace, which needs root.
 set -euo pipefail
 probe=${SUNDRASK_BINARY_DIR:?}/tests/count_probe
-if [ "$(id -u)" != 0 ]; then
-    echo "SKIP: mounting a noexec temporary folder in a private mount namespace needs root"
-    exit 0
-fi
-if ! unshare -m true 2>/dev/null; then
-    echo "SKIP: no private mount namespace can be made here"
-    exit 0
-fi
+source "$(dirname "$0")/support/private-mounts.sh"
+private_mounts_possible "a noexec temporary folder" || exit 0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset XDG_RUNTIME_DIR # the working folders go into the temporary folder

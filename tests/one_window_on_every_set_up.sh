@@ -75,11 +75,8 @@ one_window long-temp TEMP="$long"
 mkdir -m 700 "$work/runtime"
 one_window removed-socket XDG_RUNTIME_DIR="$work/runtime"
 
-if [ "$(id -u)" != 0 ]; then
-    echo "SKIP (read-only runtime folder): mounting one in a private mount namespace needs root"
-elif ! unshare -m true 2>/dev/null; then
-    echo "SKIP (read-only runtime folder): no private mount namespace can be made here"
-else
+source "$(dirname "$0")/support/private-mounts.sh"
+if private_mounts_possible "a read-only runtime folder"; then
     mkdir "$work/read-only-mount"
     export -f one_window
     export work program with_xvfb sep
