@@ -32,7 +32,7 @@ export settings
     "$program" & window=$!
     wait_for_window || exit 1
     timeout 20 "$program" "$work/a.mp3" "$work/album" || { echo "the hand-over failed"; exit 1; }
-    # Both lists: they are written one after the other.
+    # Both lists, the folders list included.
     saved() { [ -n "$(value Files)" ] && [ -n "$(value ListView3)" ]; }
     for _ in $(seq 300); do saved && break; sleep 0.1; done
     kill -9 $window; wait $window 2>/dev/null

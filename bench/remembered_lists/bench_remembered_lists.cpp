@@ -104,10 +104,10 @@ int main(int argc, char* argv[]) {
     const auto timeSave = [&] {
         QElapsedTimer clock;
         clock.start();
-        settings.write(QLatin1String(SettingsKey::Files),
-                       RememberedLists::encodeFiles(state.files.texts()));
-        settings.write(QLatin1String(SettingsKey::Folders),
-                       RememberedLists::encodeFolders(state.folders.texts()));
+        settings.writeAll(
+            {{QLatin1String(SettingsKey::Files), RememberedLists::encodeFiles(state.files.texts())},
+             {QLatin1String(SettingsKey::Folders),
+              RememberedLists::encodeFolders(state.folders.texts())}});
         std::printf("save of %lld entries alone: %lld ms\n", qlonglong(state.files.count()),
                     clock.elapsed());
     };

@@ -28,9 +28,11 @@ void saveListsAtExit() {
 // Writes both lists; the failure's text, or empty.
 QString writeLists(SettingsStore& settings, const QStringList& files, const QStringList& folders) {
     try {
-        settings.write(QLatin1String(SettingsKey::Files), RememberedLists::encodeFiles(files));
-        settings.write(QLatin1String(SettingsKey::Folders),
-                       RememberedLists::encodeFolders(folders));
+        // One write of both: the settings file, which holds them, is rewritten once, and a
+        // crash between two writes can never leave one list saved and the other not.
+        settings.writeAll(
+            {{QLatin1String(SettingsKey::Files), RememberedLists::encodeFiles(files)},
+             {QLatin1String(SettingsKey::Folders), RememberedLists::encodeFolders(folders)}});
         return {};
     } catch (const Failure& failure) {
         return failure.description();

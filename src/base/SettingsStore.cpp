@@ -64,8 +64,13 @@ QString SettingsStore::read(const QString& key, const QString& defaultValue) con
 }
 
 void SettingsStore::write(const QString& key, const QString& value) {
+    writeAll({{key, value}});
+}
+
+void SettingsStore::writeAll(const QList<std::pair<QString, QString>>& values) {
     OpenStore store;
-    store->setValue(key, value);
+    for (const auto& [key, value] : values)
+        store->setValue(key, value);
     store->sync();
     // FormatError only says the old file held lines that did not parse; the write itself went
     // through and dropped them.

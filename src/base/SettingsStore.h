@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace sundrask {
 
@@ -29,6 +32,8 @@ public:
     // empty reads as empty.
     virtual QString read(const QString& key, const QString& defaultValue = {}) const;
     virtual void write(const QString& key, const QString& value);
+    // Several values in one go: the store's file is read and rewritten once, with all of them.
+    virtual void writeAll(const QList<std::pair<QString, QString>>& values);
 
     // Where the values live, for messages and tests.
     static QString fileName();
